@@ -1,0 +1,142 @@
+// Video output, drawPic and the three bitmap fonts.
+#include "platform/gfx.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "platform/init.h"
+#include "platform/plat.h"
+#include "platform/scaling.h"
+
+SDL_Surface *screen = nullptr;
+SDL_Surface *fscreen = nullptr;
+int32_t zoom = 0;
+int32_t full_screen = 0;
+int32_t double_scale = 0;
+int32_t full_width = 640, full_height = 480;
+int32_t cfgbpp = 16;
+void *aabuf = nullptr;
+
+const char EXCLMCHAR = '!';
+const char SPACECHAR = ' ';
+const char ENDCHAR = '~';
+
+namespace {
+
+// Opens the mode the display variables ask for; false when it was refused.
+bool open_mode(void) {
+  if (zoom != 0) {
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | (full_screen ? SDL_FULLSCREEN : 0);
+    fscreen = SDL_SetVideoMode(full_width, full_height, 16, flags);
+    if (fscreen) {
+      SDL_PixelFormat *f = fscreen->format;
+      screen = SDL_CreateRGBSurface(0, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    }
+  } else {
+    screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+  }
+  return screen != nullptr;
+}
+
+void blit_cell(SDL_Surface *dst, int x, int y, SDL_Surface *font, int sx, int sy, int size) {
+  drawPic(dst, x, y, size, size, font, sx, sy, size, size);
+}
+
+}  // namespace
+
+void init_screen(void) {
+  if (fscreen) SDL_FreeSurface(fscreen);
+  fscreen = nullptr;
+  if (screen) SDL_FreeSurface(screen);
+  screen = nullptr;
+  if (double_scale) {
+    free(aabuf);
+    aabuf = nullptr;
+    full_width = 1280;
+    full_height = 960;
+  } else {
+    full_width = 640;
+    full_height = 480;
+  }
+  // Only the five filters exist; any other enlargement shows the plain doubled picture.
+  if (zoom < 0 || zoom > 5) zoom = 1;
+  if (!open_mode()) {
+    printf("SDL Error: %s\n", SDL_GetError());
+    if (fscreen) SDL_FreeSurface(fscreen);
+    fscreen = nullptr;
+    if (zoom != 0) {
+      // An enlarged mode the display refuses: keep the game visible at its own size.
+      zoom = 0;
+      open_mode();
+    }
+    if (!screen) {
+      printf("zibo: no 320 x 240 video mode is available; exiting\n");
+      SDL_Quit();
+      exit(1);
+    }
+  }
+  SDL_ShowCursor(0);
+}
+
+int GFX_Flip(SDL_Surface *surface) {
+  plat_present(surface);
+  if (zoom == 0 || !fscreen) return SDL_Flip(surface);
+  switch (zoom) {
+    case 2: Scale2X(); break;
+    case 3: Bilinear2(); break;
+    case 4: Scanline2x(); break;
+    case 5: antiAlias2(); break;
+    default: zoom2(); break;
+  }
+  return SDL_Flip(fscreen);
+}
+
+void GFX_Shutdown(void) {}
+
+int drawPic(SDL_Surface *dst, int x, int y, int w, int h, SDL_Surface *src, int sx, int sy, int sw, int sh) {
+  (void)w;
+  (void)h;
+  if (!dst || !src) return -1;
+  SDL_Rect d = {(Sint16)x, (Sint16)y, (Uint16)sw, (Uint16)sh};
+  SDL_Rect s = {(Sint16)sx, (Sint16)sy, (Uint16)sw, (Uint16)sh};
+  return SDL_UpperBlit(src, &s, dst, &d);
+}
+
+void put_text_large(SDL_Surface *dst, int x, int y, const char *text) {
+  for (int k = 0; text[k]; k++) blit_cell(dst, x + 32 * k, y, font_large, 0, ((unsigned char)text[k] - 32) * 32, 32);
+}
+
+void put_text(SDL_Surface *dst, int x, int y, const char *text) {
+  if ((unsigned)y > 224) return;
+  for (int k = 0; text[k]; k++) blit_cell(dst, x + 16 * k, y, font_medium, 0, ((unsigned char)text[k] - 32) * 16, 16);
+}
+
+int small_glyph(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  switch (c) {
+    case '!': return 36;
+    case ',': return 37;
+    case '.': return 38;
+    case '+': return 39;
+    case '-': return 40;
+    case '%': return 41;
+    case ':':
+    case '?': return 42;
+    case '*': return 43;
+    case '(': return 48;
+    case ')': return 49;
+    default: return c;
+  }
+}
+
+void put_text1(SDL_Surface *dst, int x, int y, const char *text) {
+  if ((unsigned)y > 232) return;
+  // Stops at "~"; a text without one ends at its NUL rather than running on.
+  for (int cx = x; *text && *text != ENDCHAR; text++, cx += 8) {
+    if (*text == SPACECHAR) continue;
+    int g = small_glyph((unsigned char)*text);
+    blit_cell(dst, cx, y, font_small, g * 8, 0, 8);
+  }
+}

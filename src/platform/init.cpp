@@ -1,0 +1,138 @@
+// Start-up of the media layer and the pictures the game keeps for the whole run.
+#include "platform/init.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/gfx.h"
+#include "platform/plat.h"
+#include "platform/winksa.h"
+#include "screens/highscores.h"
+#include "system/control.h"
+#include "system/sound.h"
+
+SDL_Surface *tiles1, *tiles2, *classic_tiles, *tiles;
+SDL_Surface *tiles_back, *tiles_backcurrent;
+SDL_Surface *font_large, *font_small, *font_medium;
+SDL_Surface *anim, *raster, *scoreboard;
+SDL_Surface *gameover, *letsgo, *zibomenu, *paused, *top;
+int32_t gfx_scheme = 0;
+char tmp_string[256];
+char tmp_string_c[256];
+
+namespace {
+
+void set_magenta_key(SDL_Surface *pic) {
+  if (pic) SDL_SetColorKey(pic, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(pic->format, 255, 0, 255));
+}
+
+SDL_Surface *load_keyed(const char *name) {
+  SDL_Surface *pic = ZIBO_LoadBMP(name);
+  set_magenta_key(pic);
+  return pic;
+}
+
+void free_surface(SDL_Surface **s) {
+  if (*s) SDL_FreeSurface(*s);
+  *s = nullptr;
+}
+
+void fill_default_highscores(void) {
+  for (int k = 0; k < 6; k++) {
+    int r = rand();
+    high_scores[k] = 569 - 100 * k - (r % 64);
+    int r2 = rand();
+    snprintf(high_names[k], sizeof high_names[k], "%s", score_names[r2 % 32]);
+  }
+}
+
+}  // namespace
+
+SDL_Surface *ZIBO_LoadBMP(const char *name) {
+  const char *slash = strchr(name, '/');
+  if (!slash) slash = strchr(name, '\\');
+  if (slash) name = slash + 1;
+  int size = 0;
+  unsigned char *data = loadKSAFile(0, name, "bmp", &size);
+  if (!data) return nullptr;
+  SDL_Surface *pic = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, size), 1);
+  free(data);
+  return pic;
+}
+
+void load_newtheme(void) {
+  free_surface(&gameover);
+  free_surface(&letsgo);
+  free_surface(&zibomenu);
+  free_surface(&paused);
+  free_surface(&top);
+  // Only themes 0 to 2 exist; anything else (a hand-edited file) shows theme 0.
+  if (gfx_scheme < 0 || gfx_scheme > 2) gfx_scheme = 0;
+  char suffix[4] = "";
+  if (gfx_scheme > 0) snprintf(suffix, sizeof suffix, "%d", gfx_scheme + 1);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-gameover%s", suffix);
+  gameover = ZIBO_LoadBMP(tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-letsgo%s", suffix);
+  letsgo = ZIBO_LoadBMP(tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-title%s", suffix);
+  zibomenu = ZIBO_LoadBMP(tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-paused%s", suffix);
+  paused = ZIBO_LoadBMP(tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-top%s", suffix);
+  top = load_keyed(tmp_string);
+}
+
+void init_zibo(void) {
+  srand(plat_ticks());
+  srand(plat_seed());
+  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
+    printf("SDL Error: %s\n", SDL_GetError());
+    SDL_Quit();
+    // Without SDL there is nothing to show: end rather than draw to nothing.
+    exit(1);
+  }
+  SDL_WM_SetCaption("Zibo v1.10", "ziboicon");
+  init_screen();
+  init_sound();
+  init_controls();
+  tiles1 = load_keyed("gfx/zibo-tiles-1");
+  tiles2 = load_keyed("gfx/zibo-tiles-2");
+  classic_tiles = load_keyed("gfx/zibo-tiles-0");
+  tiles = tiles1;
+  tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
+  SDL_PixelFormat *f = screen->format;
+  tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+  font_large = load_keyed("gfx/fontbig");
+  font_small = load_keyed("gfx/fontsmall");
+  font_medium = load_keyed("gfx/fontmedium");
+  anim = load_keyed("gfx/zibo-anim");
+  raster = load_keyed("gfx/trans16x16");
+  scoreboard = load_keyed("gfx/scrbrd");
+  fill_default_highscores();
+  load_newtheme();
+}
+
+void freestuff(void) {
+  free_surface(&screen);
+  free_surface(&fscreen);
+  free_surface(&tiles1);
+  free_surface(&tiles2);
+  free_surface(&classic_tiles);
+  tiles = nullptr;
+  free_surface(&tiles_back);
+  free_surface(&tiles_backcurrent);
+  free_surface(&top);
+  free_surface(&font_small);
+  free_surface(&font_medium);
+  free_surface(&font_large);
+  free_surface(&anim);
+  free_surface(&zibomenu);
+  free_surface(&gameover);
+  free_surface(&letsgo);
+  free_surface(&paused);
+  free_surface(&scoreboard);
+  free_surface(&raster);
+  destroy_controls();
+  SDL_Quit();
+}

@@ -1,0 +1,30 @@
+// Pictures and themes: loads every picture of the game, starts SDL and its subsystems.
+#ifndef ZIBO_INIT_H
+#define ZIBO_INIT_H
+
+#include <SDL/SDL.h>
+#include <stdint.h>
+
+extern SDL_Surface *tiles1, *tiles2, *classic_tiles;  // tile sets: levels 1-24, 25-48, classic
+extern SDL_Surface *tiles;                            // tile set in use
+extern SDL_Surface *tiles_back;                       // background pattern sheet
+extern SDL_Surface *tiles_backcurrent;                // 32 x 32 current background tile
+extern SDL_Surface *font_large, *font_small, *font_medium;
+extern SDL_Surface *anim;                                         // robot frames
+extern SDL_Surface *raster;                                       // 16 x 16 overlay pattern
+extern SDL_Surface *scoreboard;                                   // plate behind password and highscore name
+extern SDL_Surface *gameover, *letsgo, *zibomenu, *paused, *top;  // theme pictures
+extern int32_t gfx_scheme;                                        // theme 0 to 2
+extern char tmp_string[256];                                      // shared scratch text; never kept across calls
+extern char tmp_string_c[256];                                    // second shared scratch text
+
+// Picture "dir/name" from the graphics archive (entry name.bmp), or null.
+SDL_Surface *ZIBO_LoadBMP(const char *name);
+// Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0).
+void load_newtheme(void);
+// Starts SDL, the screen, sound and input; loads every picture; fills the default highscores.
+void init_zibo(void);
+// Releases every picture and the screen, closes input and shuts SDL down.
+void freestuff(void);
+
+#endif

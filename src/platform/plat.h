@@ -1,0 +1,49 @@
+// Platform seam: every clock read, sleep and input event of the game goes through here,
+// so a run can be headless and deterministic (ZIBO_SCRIPT) and traced (ZIBO_TRACE).
+#ifndef ZIBO_PLAT_H
+#define ZIBO_PLAT_H
+
+#include <SDL/SDL.h>
+#include <stdint.h>
+
+// Reads ZIBO_SCRIPT, ZIBO_TRACE and ZIBO_SEED; parses the script (exit 2 on a bad line)
+// and picks SDL's dummy drivers for a scripted run. Call first thing in main.
+void plat_init(void);
+// Closes the trace file. Safe to call more than once.
+void plat_shutdown(void);
+
+// 1 while a script drives the run (virtual clock, scripted input).
+int plat_scripted(void);
+// Milliseconds since start: SDL's clock, or the virtual clock in script mode.
+uint32_t plat_ticks(void);
+// Sleeps ms milliseconds, or advances the virtual clock by ms in script mode.
+void plat_delay(uint32_t ms);
+// Seed for the random generator: time(NULL), or 1 (or ZIBO_SEED) in script mode.
+unsigned int plat_seed(void);
+
+// Starts one frame's input poll: counts the frame, feeds due script commands into
+// SDL's event queue and key state, and calls the frame hook. check_controls calls it.
+void plat_poll_begin(void);
+// Next pending input event into ev; 1 when there was one.
+int plat_poll_event(SDL_Event *ev);
+// Number of input polls (frames) so far in this run.
+uint32_t plat_frame(void);
+// Registers fn to run once per frame at the start of each input poll (null removes it).
+void plat_set_frame_hook(void (*fn)(void));
+
+// GFX_Flip calls this with the finished 320 x 240 frame: writes a pending `shot`.
+void plat_present(SDL_Surface *frame);
+
+// Appends "FRAME text\n" to the trace when ZIBO_TRACE is set; printf-style.
+void plat_trace(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Key symbol for a name as SDL_GetKeyName spells it ("return", "left shift", "a"), or -1.
+int plat_key_from_name(const char *name);
+
+// Loads a script from text (for tests): 0 on success, else the 1-based line of the first
+// bad line with the reason in err. Replaces any script loaded before and resets the run state.
+int plat_load_script(const char *text, char *err, int errlen);
+// Ends script mode and clears all script state (for tests).
+void plat_reset(void);
+
+#endif

@@ -1,0 +1,99 @@
+#include "test_util.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "platform/gfx.h"
+
+std::string build_dir(void) { return ZIBO_BUILD_DIR; }
+std::string source_dir(void) { return ZIBO_SOURCE_DIR; }
+
+std::string make_temp_dir(bool enter) {
+  char tmpl[] = "/tmp/zibo-test-XXXXXX";
+  const char *dir = mkdtemp(tmpl);
+  if (!dir) abort();
+  if (enter && chdir(dir) != 0) abort();
+  return dir;
+}
+
+static void put_le32(std::vector<unsigned char> *v, uint32_t x) {
+  for (int i = 0; i < 4; i++) v->push_back((unsigned char)(x >> (8 * i)));
+}
+
+void write_archive(const std::string &path, const std::vector<TestEntry> &entries) {
+  std::vector<std::vector<unsigned char>> packed;
+  for (const TestEntry &e : entries) {
+    uLongf len = compressBound(e.data.size());
+    std::vector<unsigned char> p(len);
+    compress(p.data(), &len, e.data.data(), e.data.size());
+    p.resize(len);
+    packed.push_back(p);
+  }
+  std::vector<unsigned char> out = {'K', 'S', 'A', (unsigned char)(entries.size() - 1)};
+  uint32_t offset = 4 + 44 * (uint32_t)entries.size();
+  for (size_t i = 0; i < entries.size(); i++) {
+    char name[32] = {0};
+    memcpy(name, entries[i].name.data(), entries[i].name.size() > 32 ? 32 : entries[i].name.size());
+    out.insert(out.end(), name, name + 32);
+    put_le32(&out, offset);
+    put_le32(&out, (uint32_t)entries[i].data.size());
+    put_le32(&out, (uint32_t)packed[i].size());
+    offset += (uint32_t)packed[i].size();
+  }
+  for (auto &p : packed) out.insert(out.end(), p.begin(), p.end());
+  write_bytes(path, out);
+}
+
+std::vector<unsigned char> read_bytes(const std::string &path) {
+  std::vector<unsigned char> v;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return v;
+  int c;
+  while ((c = fgetc(f)) != EOF) v.push_back((unsigned char)c);
+  fclose(f);
+  return v;
+}
+
+void write_bytes(const std::string &path, const std::vector<unsigned char> &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) abort();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+void start_dummy_video(void) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_Init(SDL_INIT_VIDEO);
+  zoom = 0;
+  init_screen();
+}
+
+SDL_Surface *make_surface(int w, int h, Uint16 fill) {
+  SDL_Surface *s = SDL_CreateRGBSurface(0, w, h, 16, 0xF800, 0x07E0, 0x001F, 0);
+  SDL_FillRect(s, nullptr, fill);
+  return s;
+}
+
+Uint16 pixel_at(SDL_Surface *s, int x, int y) { return ((Uint16 *)((Uint8 *)s->pixels + y * s->pitch))[x]; }
+
+void set_pixel(SDL_Surface *s, int x, int y, Uint16 value) {
+  ((Uint16 *)((Uint8 *)s->pixels + y * s->pitch))[x] = value;
+}
+
+int run_game(const std::string &dir, const std::string &env, const std::string &args, std::string *output) {
+  std::string cmd = "cd '" + dir + "' && env " + env + " '" + build_dir() + "/zibo' " + args + " 2>&1";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

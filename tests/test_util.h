@@ -1,0 +1,35 @@
+// Small helpers shared by the game's tests: temporary folders, archive building, SDL set-up.
+#ifndef ZIBO_TEST_UTIL_H
+#define ZIBO_TEST_UTIL_H
+
+#include <SDL/SDL.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct TestEntry {
+  std::string name;                 // stored name field (up to 32 bytes, not NUL-terminated when 32)
+  std::vector<unsigned char> data;  // unpacked content
+};
+
+// A fresh empty folder under /tmp; the test process changes into it when `enter` is true.
+std::string make_temp_dir(bool enter);
+// Writes a KSA archive of the entries to path (zlib-compressed, as the game reads it).
+void write_archive(const std::string &path, const std::vector<TestEntry> &entries);
+// Raw bytes of a file, empty when missing.
+std::vector<unsigned char> read_bytes(const std::string &path);
+void write_bytes(const std::string &path, const std::vector<unsigned char> &bytes);
+// Starts SDL with the dummy video driver and a 320 x 240 16-bit screen in `screen`.
+void start_dummy_video(void);
+// A 16-bit 5-6-5 software surface filled with one colour.
+SDL_Surface *make_surface(int w, int h, Uint16 fill);
+Uint16 pixel_at(SDL_Surface *s, int x, int y);
+void set_pixel(SDL_Surface *s, int x, int y, Uint16 value);
+// Runs the built game with the environment assignments given, in dir; returns the exit status.
+int run_game(const std::string &dir, const std::string &env, const std::string &args = "",
+             std::string *output = nullptr);
+std::string build_dir(void);
+std::string source_dir(void);
+
+#endif

@@ -1,0 +1,172 @@
+// ksatool: list, read, pack and unpack the game's KSA archives.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/winksa.h"
+
+namespace {
+
+int usage(void) {
+  fprintf(stderr,
+          "usage: ksatool list ARCHIVE\n"
+          "       ksatool cat INDEX NAME EXT     (reads ./data like the game)\n"
+          "       ksatool pack ARCHIVE FILE...\n"
+          "       ksatool extract ARCHIVE DIR\n");
+  return 2;
+}
+
+bool read_whole(const char *path, std::vector<unsigned char> *out) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[65536];
+  size_t n;
+  out->clear();
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+void put_le32(std::vector<unsigned char> *v, uint32_t x) {
+  for (int i = 0; i < 4; i++) v->push_back((unsigned char)(x >> (8 * i)));
+}
+
+const char *base_name(const char *path) {
+  const char *slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+// Uses the game's own reader on one archive file by putting it in slot 0.
+bool open_as_slot(const char *path) {
+  closeArchives();
+  ksa_file[0] = fopen(path, "rb");
+  if (!ksa_file[0]) return false;
+  return loadKSAHeader(0) == 0;
+}
+
+int cmd_list(const char *path) {
+  if (!open_as_slot(path)) {
+    fprintf(stderr, "ksatool: %s is not a readable archive\n", path);
+    return 1;
+  }
+  for (int i = 0; i < ksa_count[0]; i++) {
+    const KSAEntry &e = ksa_header[0][i];
+    printf("%s %u %u %u\n", e.name, e.size, e.packed_size, e.offset);
+  }
+  closeArchives();
+  return 0;
+}
+
+int cmd_cat(const char *index, const char *name, const char *ext) {
+  openArchives();
+  int size = 0;
+  unsigned char *data = loadKSAFile(atoi(index), name, ext, &size);
+  closeArchives();
+  if (!data) return 1;
+  fwrite(data, 1, (size_t)size, stdout);
+  free(data);
+  return 0;
+}
+
+int cmd_pack(const char *archive, int nfiles, char **files) {
+  if (nfiles < 1 || nfiles > 256) {
+    fprintf(stderr, "ksatool: an archive holds 1 to 256 files, not %d\n", nfiles);
+    return 2;
+  }
+  std::vector<std::vector<unsigned char>> packed((size_t)nfiles);
+  std::vector<uint32_t> sizes((size_t)nfiles);
+  for (int i = 0; i < nfiles; i++) {
+    const char *name = base_name(files[i]);
+    if (strlen(name) > KSA_NAME_LEN - 1 || !*name) {
+      fprintf(stderr, "ksatool: entry name '%s' is longer than %d characters\n", name, KSA_NAME_LEN - 1);
+      return 2;
+    }
+    std::vector<unsigned char> raw;
+    if (!read_whole(files[i], &raw)) {
+      fprintf(stderr, "ksatool: cannot read %s: %s\n", files[i], strerror(errno));
+      return 2;
+    }
+    uLongf len = compressBound(raw.size());
+    packed[i].resize(len);
+    if (compress2(packed[i].data(), &len, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK) {
+      fprintf(stderr, "ksatool: cannot compress %s\n", files[i]);
+      return 2;
+    }
+    packed[i].resize(len);
+    sizes[i] = (uint32_t)raw.size();
+  }
+  std::vector<unsigned char> out = {'K', 'S', 'A', (unsigned char)(nfiles - 1)};
+  uint32_t offset = 4 + 44u * (uint32_t)nfiles;
+  for (int i = 0; i < nfiles; i++) {
+    char name[KSA_NAME_LEN] = {0};
+    memcpy(name, base_name(files[i]), strlen(base_name(files[i])));
+    out.insert(out.end(), name, name + KSA_NAME_LEN);
+    put_le32(&out, offset);
+    put_le32(&out, sizes[i]);
+    put_le32(&out, (uint32_t)packed[i].size());
+    offset += (uint32_t)packed[i].size();
+  }
+  for (auto &p : packed) out.insert(out.end(), p.begin(), p.end());
+  // Write beside the target and rename, so a failed write leaves no half archive.
+  std::string tmp = std::string(archive) + ".tmp";
+  FILE *f = fopen(tmp.c_str(), "wb");
+  bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();
+  if (f && fclose(f) != 0) ok = false;
+  if (!ok || rename(tmp.c_str(), archive) != 0) {
+    fprintf(stderr, "ksatool: cannot write %s: %s\n", archive, strerror(errno));
+    remove(tmp.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+int cmd_extract(const char *path, const char *dir) {
+  if (!open_as_slot(path)) {
+    fprintf(stderr, "ksatool: %s is not a readable archive\n", path);
+    return 1;
+  }
+  mkdir(dir, 0755);
+  int status = 0;
+  for (int i = 0; i < ksa_count[0]; i++) {
+    std::string full = ksa_header[0][i].name;
+    // Entry names come from the archive: never let one reach outside DIR.
+    if (full.empty() || full.find('/') != std::string::npos || full == "." || full == "..") {
+      fprintf(stderr, "ksatool: skipping unsafe entry name '%s'\n", full.c_str());
+      status = 1;
+      continue;
+    }
+    int size = 0;
+    unsigned char *data = loadKSAEntry(0, i, &size);
+    if (!data) {
+      fprintf(stderr, "ksatool: entry %s is damaged\n", full.c_str());
+      status = 1;
+      continue;
+    }
+    std::string out = std::string(dir) + "/" + full;
+    FILE *f = fopen(out.c_str(), "wb");
+    if (!f || fwrite(data, 1, (size_t)size, f) != (size_t)size) status = 1;
+    if (f) fclose(f);
+    free(data);
+  }
+  closeArchives();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) return usage();
+  std::string cmd = argv[1];
+  if (cmd == "list" && argc == 3) return cmd_list(argv[2]);
+  if (cmd == "cat" && argc == 5) return cmd_cat(argv[2], argv[3], argv[4]);
+  if (cmd == "pack" && argc >= 3) return cmd_pack(argv[2], argc - 3, argv + 3);
+  if (cmd == "extract" && argc == 4) return cmd_extract(argv[2], argv[3]);
+  return usage();
+}
