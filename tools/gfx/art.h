@@ -1,0 +1,21 @@
+// Readers for the text sources in assets/gfx: glyph sets and palette pixel art.
+#pragma once
+#include <map>
+#include <string>
+
+#include "image.h"
+
+// 5 x 7 ink masks for the printable ASCII codes 32..126.
+struct GlyphSet {
+    bool ink[95][7][5] = {};
+    bool present[95] = {};
+    bool has(int code) const { return code >= 32 && code <= 126 && present[code - 32]; }
+    bool at(int code, int x, int y) const { return has(code) && ink[code - 32][y][x]; }
+};
+
+// Loads "glyph 'c'" blocks of seven 5-character rows. Returns false with a message on bad input.
+bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err);
+
+// Loads palette pixel art: "palette NAME" blocks of "CHAR RRGGBB|key" lines and
+// "picture NAME W H PALETTE" blocks of H rows of W characters.
+bool load_art(const std::string &path, std::map<std::string, Image> &out, std::string &err);

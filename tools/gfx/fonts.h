@@ -1,0 +1,43 @@
+// Fonts and large lettering built from the hand-drawn 5 x 7 glyphs.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "image.h"
+
+// Look of scaled lettering: whole-pixel scale, vertical colour ramp for the ink,
+// an outline, an optional drop shadow and a 3-D extrusion towards the bottom right.
+struct LetterStyle {
+    int scale = 2;
+    std::vector<uint32_t> ramp = {0xFFFFFF};
+    uint32_t outline = 0x000000;
+    int outline_w = 1;
+    int shadow = 0;  // shadow offset in pixels, 0 for none
+    uint32_t shadow_col = 0x000000;
+    int extrude = 0;  // extrusion depth in pixels, 0 for none
+    uint32_t extrude_col = 0x000000;
+    bool bevel = false;  // lighter top edges, darker bottom edges
+    int spacing = 1;     // gap between letters, in glyph pixels
+};
+
+// Width and height in pixels of a text drawn in a style (outline and effects included).
+int letters_width(const std::string &text, const LetterStyle &st);
+int letters_height(const LetterStyle &st);
+// Draws a text with its top-left outline corner at (x, y).
+void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st);
+// The same, centred horizontally on cx.
+void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const std::string &text,
+                          const LetterStyle &st);
+
+// Game glyph number of the small font for a character, -1 for none (space, '~').
+int small_glyph(unsigned char c);
+// Font pictures as the game reads them.
+Image make_font_small(const GlyphSet &g);   // 400 x 8
+Image make_font_medium(const GlyphSet &g);  // 16 x 1520
+Image make_font_big(const GlyphSet &g);     // 32 x 3040
+
+// Text drawing like the game's three text functions, for composed review screens.
+void text_small(Image &dst, const Image &font, int x, int y, const char *s);
+void text_medium(Image &dst, const Image &font, int x, int y, const char *s);
+void text_large(Image &dst, const Image &font, int x, int y, const char *s);

@@ -1,0 +1,12 @@
+// The complete set of archive pictures, built from the sources in assets/gfx.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image.h"
+
+// Entry names (without ".bmp") and pictures, in archive order. Returns false with a message on bad sources.
+bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err);
+// Renders every picture and composed sample screens into dir as BMP and PNG files.
+bool write_review(const std::vector<std::pair<std::string, Image>> &set, const std::string &dir, std::string &err);

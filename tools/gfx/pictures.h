@@ -1,0 +1,39 @@
+// Procedural picture builders of the graphics archive.
+#pragma once
+#include <map>
+#include <string>
+
+#include "art.h"
+#include "image.h"
+
+// Small deterministic generator, so every build makes the same pictures.
+struct Rng {
+    uint32_t s;
+    explicit Rng(uint32_t seed) : s(seed * 2654435761u + 1) {}
+    uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
+    int below(int n) { return int(next() % uint32_t(n)); }
+};
+
+// Colour from hue (degrees), saturation and value (0..255).
+uint32_t hsv(int h, int s, int v);
+
+// Tile sheets, 144 x 64: 0 classic, 1 first half of the levels, 2 second half.
+Image make_tiles(int set);
+// Background patterns (32 x 4 cells of 16 x 16) and the scroll strip at (512, 0); 528 x 64.
+Image make_textures();
+// Robot sheet, 64 x 16: down, up, left, right; built from the art sources.
+Image make_robot(const std::map<std::string, Image> &art);
+// Raster overlay, 16 x 16, with magenta holes.
+Image make_raster();
+// Plate behind the password and highscore name, 104 x 24.
+Image make_scoreboard();
+// The maker's mascot (32 x 32, keyed) and logo (keyed; its width keeps the slide on 4-pixel steps).
+Image make_tumo();
+Image make_logo(const GlyphSet &g);
+// Width rule of the logo: the slide from x 360 in steps of 4 ends exactly at its rest position.
+bool logo_width_ok(int w);

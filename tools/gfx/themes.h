@@ -1,0 +1,14 @@
+// The five pictures of each graphics theme.
+#pragma once
+#include "art.h"
+#include "image.h"
+
+// Theme 0, 1 or 2; robot is the 64 x 16 robot sheet.
+Image make_title(int theme, const GlyphSet &g, const Image &robot);
+Image make_letsgo(int theme, const GlyphSet &g, const Image &robot);
+Image make_gameover(int theme, const GlyphSet &g, const Image &robot);
+Image make_paused(int theme, const GlyphSet &g, const Image &robot);
+// 320 x 48 top bar; transparent at x 128..319, y 32..47 where the background strip shows.
+Image make_top(int theme, const GlyphSet &g);
+// Copies a rectangle enlarged by a whole factor (keyed).
+void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, int sw, int sh, int s);
