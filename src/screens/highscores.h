@@ -4,10 +4,10 @@
 
 #include <stdint.h>
 
-extern int32_t high_scores[6];       // best first, always sorted high to low
-extern char high_names[6][7];        // NUL-terminated names of up to 6 characters
-extern const char *score_names[32];  // pool of default handles (21 different ones)
-extern const char hiscore_letters[]; // name characters in cycling order (37 of them)
+extern int32_t high_scores[6];        // best first, always sorted high to low
+extern char high_names[6][7];         // NUL-terminated names of up to 6 characters
+extern const char *score_names[32];   // pool of default handles (21 different ones)
+extern const char hiscore_letters[];  // name characters in cycling order (37 of them)
 
 // Loads the 66-byte highscore file into the table; anything else leaves the table alone.
 void read_highscores(void);
