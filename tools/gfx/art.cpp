@@ -7,109 +7,109 @@
 #include <vector>
 
 static bool read_lines(const std::string &path, std::vector<std::string> &lines, std::string &err) {
-    std::ifstream in(path);
-    if (!in) {
-        err = "cannot open " + path;
-        return false;
-    }
-    std::string l;
-    while (std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return true;
+  std::ifstream in(path);
+  if (!in) {
+    err = "cannot open " + path;
+    return false;
+  }
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return true;
 }
 
 static bool skippable(const std::string &l) { return l.empty() || l[0] == '#'; }
 
 bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err) {
-    std::vector<std::string> lines;
-    if (!read_lines(path, lines, err)) return false;
-    for (size_t i = 0; i < lines.size(); i++) {
-        const std::string &l = lines[i];
-        if (skippable(l)) continue;
-        if (l.size() != 9 || l.compare(0, 7, "glyph '") != 0 || l[8] != '\'') {
-            err = path + ":" + std::to_string(i + 1) + ": expected glyph 'c'";
-            return false;
-        }
-        int code = (unsigned char)l[7];
-        if (code < 32 || code > 126 || i + 7 >= lines.size()) {
-            err = path + ":" + std::to_string(i + 1) + ": bad glyph";
-            return false;
-        }
-        for (int y = 0; y < 7; y++) {
-            const std::string &row = lines[i + 1 + y];
-            if (row.size() != 5 || row.find_first_not_of(".#") != std::string::npos) {
-                err = path + ":" + std::to_string(i + 2 + y) + ": glyph rows are 5 of '.' or '#'";
-                return false;
-            }
-            for (int x = 0; x < 5; x++) out.ink[code - 32][y][x] = row[x] == '#';
-        }
-        out.present[code - 32] = true;
-        i += 7;
+  std::vector<std::string> lines;
+  if (!read_lines(path, lines, err)) return false;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string &l = lines[i];
+    if (skippable(l)) continue;
+    if (l.size() != 9 || l.compare(0, 7, "glyph '") != 0 || l[8] != '\'') {
+      err = path + ":" + std::to_string(i + 1) + ": expected glyph 'c'";
+      return false;
     }
-    return true;
+    int code = (unsigned char)l[7];
+    if (code < 32 || code > 126 || i + 7 >= lines.size()) {
+      err = path + ":" + std::to_string(i + 1) + ": bad glyph";
+      return false;
+    }
+    for (int y = 0; y < 7; y++) {
+      const std::string &row = lines[i + 1 + y];
+      if (row.size() != 5 || row.find_first_not_of(".#") != std::string::npos) {
+        err = path + ":" + std::to_string(i + 2 + y) + ": glyph rows are 5 of '.' or '#'";
+        return false;
+      }
+      for (int x = 0; x < 5; x++) out.ink[code - 32][y][x] = row[x] == '#';
+    }
+    out.present[code - 32] = true;
+    i += 7;
+  }
+  return true;
 }
 
 bool load_art(const std::string &path, std::map<std::string, Image> &out, std::string &err) {
-    std::vector<std::string> lines;
-    if (!read_lines(path, lines, err)) return false;
-    std::map<std::string, std::map<char, uint32_t>> palettes;
-    std::map<char, uint32_t> *pal = nullptr;
-    for (size_t i = 0; i < lines.size(); i++) {
-        const std::string &l = lines[i];
-        std::string where = path + ":" + std::to_string(i + 1) + ": ";
-        if (skippable(l)) continue;
-        std::istringstream ss(l);
-        std::string word;
-        ss >> word;
-        if (word == "palette") {
-            std::string name;
-            ss >> name;
-            pal = &palettes[name];
-        } else if (word == "picture") {
-            std::string name, pname;
-            int w = 0, h = 0;
-            ss >> name >> w >> h >> pname;
-            if (!palettes.count(pname) || w <= 0 || h <= 0 || i + h >= lines.size()) {
-                err = where + "bad picture header";
-                return false;
-            }
-            const auto &p = palettes[pname];
-            Image img(w, h);
-            for (int y = 0; y < h; y++) {
-                const std::string &row = lines[i + 1 + y];
-                if (int(row.size()) != w) {
-                    err = path + ":" + std::to_string(i + 2 + y) + ": row width differs from picture width";
-                    return false;
-                }
-                for (int x = 0; x < w; x++) {
-                    auto it = p.find(row[x]);
-                    if (it == p.end()) {
-                        err = path + ":" + std::to_string(i + 2 + y) + ": colour not in palette";
-                        return false;
-                    }
-                    img.set(x, y, it->second);
-                }
-            }
-            out[name] = img;
-            i += h;
-            pal = nullptr;
-        } else if (pal && word.size() == 1) {
-            std::string value;
-            ss >> value;
-            if (value == "key")
-                (*pal)[word[0]] = KEY;
-            else if (value.size() == 6 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
-                (*pal)[word[0]] = uint32_t(std::strtoul(value.c_str(), nullptr, 16));
-            else {
-                err = where + "palette entries are CHAR RRGGBB or CHAR key";
-                return false;
-            }
-        } else {
-            err = where + "unexpected line";
-            return false;
+  std::vector<std::string> lines;
+  if (!read_lines(path, lines, err)) return false;
+  std::map<std::string, std::map<char, uint32_t>> palettes;
+  std::map<char, uint32_t> *pal = nullptr;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string &l = lines[i];
+    std::string where = path + ":" + std::to_string(i + 1) + ": ";
+    if (skippable(l)) continue;
+    std::istringstream ss(l);
+    std::string word;
+    ss >> word;
+    if (word == "palette") {
+      std::string name;
+      ss >> name;
+      pal = &palettes[name];
+    } else if (word == "picture") {
+      std::string name, pname;
+      int w = 0, h = 0;
+      ss >> name >> w >> h >> pname;
+      if (!palettes.count(pname) || w <= 0 || h <= 0 || i + h >= lines.size()) {
+        err = where + "bad picture header";
+        return false;
+      }
+      const auto &p = palettes[pname];
+      Image img(w, h);
+      for (int y = 0; y < h; y++) {
+        const std::string &row = lines[i + 1 + y];
+        if (int(row.size()) != w) {
+          err = path + ":" + std::to_string(i + 2 + y) + ": row width differs from picture width";
+          return false;
         }
+        for (int x = 0; x < w; x++) {
+          auto it = p.find(row[x]);
+          if (it == p.end()) {
+            err = path + ":" + std::to_string(i + 2 + y) + ": colour not in palette";
+            return false;
+          }
+          img.set(x, y, it->second);
+        }
+      }
+      out[name] = img;
+      i += h;
+      pal = nullptr;
+    } else if (pal && word.size() == 1) {
+      std::string value;
+      ss >> value;
+      if (value == "key")
+        (*pal)[word[0]] = KEY;
+      else if (value.size() == 6 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+        (*pal)[word[0]] = uint32_t(std::strtoul(value.c_str(), nullptr, 16));
+      else {
+        err = where + "palette entries are CHAR RRGGBB or CHAR key";
+        return false;
+      }
+    } else {
+      err = where + "unexpected line";
+      return false;
     }
-    return true;
+  }
+  return true;
 }

@@ -7,10 +7,10 @@
 
 // 5 x 7 ink masks for the printable ASCII codes 32..126.
 struct GlyphSet {
-    bool ink[95][7][5] = {};
-    bool present[95] = {};
-    bool has(int code) const { return code >= 32 && code <= 126 && present[code - 32]; }
-    bool at(int code, int x, int y) const { return has(code) && ink[code - 32][y][x]; }
+  bool ink[95][7][5] = {};
+  bool present[95] = {};
+  bool has(int code) const { return code >= 32 && code <= 126 && present[code - 32]; }
+  bool at(int code, int x, int y) const { return has(code) && ink[code - 32][y][x]; }
 };
 
 // Loads "glyph 'c'" blocks of seven 5-character rows. Returns false with a message on bad input.

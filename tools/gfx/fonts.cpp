@@ -6,70 +6,74 @@
 namespace {
 
 struct Mask {
-    int w = 0, h = 0;
-    std::vector<char> m;
-    Mask(int w_, int h_) : w(w_), h(h_), m(size_t(w_) * h_, 0) {}
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && m[size_t(y) * w + x]; }
-    void set(int x, int y) {
-        if (x >= 0 && y >= 0 && x < w && y < h) m[size_t(y) * w + x] = 1;
-    }
+  int w = 0, h = 0;
+  std::vector<char> m;
+  Mask(int w_, int h_) : w(w_), h(h_), m(size_t(w_) * h_, 0) {}
+  bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && m[size_t(y) * w + x]; }
+  void set(int x, int y) {
+    if (x >= 0 && y >= 0 && x < w && y < h) m[size_t(y) * w + x] = 1;
+  }
 };
 
 // Glyph grid of a text: 5 ink columns plus the gap per letter, 7 rows.
 Mask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
-    int pitch = 5 + spacing;
-    Mask grid(std::max(1, int(text.size()) * pitch - spacing), 7);
-    for (size_t i = 0; i < text.size(); i++)
-        for (int y = 0; y < 7; y++)
-            for (int x = 0; x < 5; x++)
-                if (g.at((unsigned char)text[i], x, y)) grid.set(int(i) * pitch + x, y);
-    return grid;
+  int pitch = 5 + spacing;
+  Mask grid(std::max(1, int(text.size()) * pitch - spacing), 7);
+  for (size_t i = 0; i < text.size(); i++)
+    for (int y = 0; y < 7; y++)
+      for (int x = 0; x < 5; x++)
+        if (g.at((unsigned char)text[i], x, y)) grid.set(int(i) * pitch + x, y);
+  return grid;
 }
 
-// Scales the grid by s; from s 3 up, outer corners are cut and inner corners filled
+// Scales the grid by s; when smoothing, outer corners are cut and inner corners filled
 // so that diagonals come out smooth instead of stair-stepped.
-Mask scale_grid(const Mask &grid, int s) {
-    Mask out(grid.w * s, grid.h * s);
-    int r = s >= 3 ? s / 2 : 0;
-    for (int cy = 0; cy < grid.h; cy++)
-        for (int cx = 0; cx < grid.w; cx++) {
-            bool ink = grid.at(cx, cy);
-            bool up = grid.at(cx, cy - 1), dn = grid.at(cx, cy + 1);
-            bool lf = grid.at(cx - 1, cy), rt = grid.at(cx + 1, cy);
-            for (int sy = 0; sy < s; sy++)
-                for (int sx = 0; sx < s; sx++) {
-                    bool tl = sx + sy < r, tr = (s - 1 - sx) + sy < r;
-                    bool bl = sx + (s - 1 - sy) < r, br = (s - 1 - sx) + (s - 1 - sy) < r;
-                    bool on;
-                    if (ink)
-                        on = !((tl && !up && !lf) || (tr && !up && !rt) || (bl && !dn && !lf) || (br && !dn && !rt));
-                    else
-                        on = (tl && up && lf) || (tr && up && rt) || (bl && dn && lf) || (br && dn && rt);
-                    if (on) out.set(cx * s + sx, cy * s + sy);
-                }
+Mask scale_grid(const Mask &grid, int s, bool smooth) {
+  Mask out(grid.w * s, grid.h * s);
+  int r = smooth && s >= 3 ? s / 2 : 0;
+  for (int cy = 0; cy < grid.h; cy++)
+    for (int cx = 0; cx < grid.w; cx++) {
+      bool ink = grid.at(cx, cy);
+      bool up = grid.at(cx, cy - 1), dn = grid.at(cx, cy + 1);
+      bool lf = grid.at(cx - 1, cy), rt = grid.at(cx + 1, cy);
+      // a corner that a diagonal stroke passes through is never cut
+      bool ul = grid.at(cx - 1, cy - 1), ur = grid.at(cx + 1, cy - 1);
+      bool dl = grid.at(cx - 1, cy + 1), dr = grid.at(cx + 1, cy + 1);
+      for (int sy = 0; sy < s; sy++)
+        for (int sx = 0; sx < s; sx++) {
+          bool tl = sx + sy < r, tr = (s - 1 - sx) + sy < r;
+          bool bl = sx + (s - 1 - sy) < r, br = (s - 1 - sx) + (s - 1 - sy) < r;
+          bool on;
+          if (ink)
+            on = !((tl && !up && !lf && !ul) || (tr && !up && !rt && !ur) || (bl && !dn && !lf && !dl) ||
+                   (br && !dn && !rt && !dr));
+          else
+            on = (tl && up && lf) || (tr && up && rt) || (bl && dn && lf) || (br && dn && rt);
+          if (on) out.set(cx * s + sx, cy * s + sy);
         }
-    return out;
+    }
+  return out;
 }
 
 Mask dilate(const Mask &m, int w) {
-    Mask out(m.w, m.h);
-    for (int y = 0; y < m.h; y++)
-        for (int x = 0; x < m.w; x++) {
-            bool on = false;
-            for (int dy = -w; dy <= w && !on; dy++)
-                for (int dx = -w; dx <= w && !on; dx++)
-                    if (dx * dx + dy * dy <= w * w + w && m.at(x + dx, y + dy)) on = true;
-            if (on) out.set(x, y);
-        }
-    return out;
+  Mask out(m.w, m.h);
+  for (int y = 0; y < m.h; y++)
+    for (int x = 0; x < m.w; x++) {
+      bool on = false;
+      for (int dy = -w; dy <= w && !on; dy++)
+        for (int dx = -w; dx <= w && !on; dx++)
+          if (dx * dx + dy * dy <= w * w + w && m.at(x + dx, y + dy)) on = true;
+      if (on) out.set(x, y);
+    }
+  return out;
 }
 
 uint32_t ramp_at(const std::vector<uint32_t> &ramp, int y, int h) {
-    if (ramp.size() == 1 || h <= 1) return ramp[0];
-    int segs = int(ramp.size()) - 1;
-    int pos = std::clamp(y, 0, h - 1) * segs * 256 / (h - 1);
-    int s = std::min(pos / 256, segs - 1);
-    return mix(ramp[s], ramp[s + 1], pos - s * 256);
+  if (ramp.size() == 1 || h <= 1) return ramp[0];
+  int segs = int(ramp.size()) - 1;
+  int pos = std::clamp(y, 0, h - 1) * segs * 256 / (h - 1);
+  int s = std::min(pos / 256, segs - 1);
+  return mix(ramp[s], ramp[s + 1], pos - s * 256);
 }
 
 int margin(const LetterStyle &st) { return st.outline_w; }
@@ -78,62 +82,65 @@ int extra(const LetterStyle &st) { return std::max(st.shadow, st.extrude); }
 }  // namespace
 
 int letters_width(const std::string &text, const LetterStyle &st) {
-    int n = int(text.size());
-    return std::max(1, n * (5 + st.spacing) - st.spacing) * st.scale + 2 * margin(st) + extra(st);
+  int n = int(text.size());
+  return std::max(1, n * (5 + st.spacing) - st.spacing) * st.scale + 2 * margin(st) + extra(st);
 }
 
 int letters_height(const LetterStyle &st) { return 7 * st.scale + 2 * margin(st) + extra(st); }
 
 void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st) {
-    Mask ink = scale_grid(glyph_grid(g, text, st.spacing), st.scale);
-    // Work on a padded canvas so the outline and effects are not clipped.
-    int pad = margin(st) + extra(st);
-    Mask big(ink.w + 2 * pad, ink.h + 2 * pad);
-    for (int j = 0; j < ink.h; j++)
-        for (int i = 0; i < ink.w; i++)
-            if (ink.at(i, j)) big.set(i + pad, j + pad);
-    Mask body = st.outline_w > 0 ? dilate(big, st.outline_w) : big;
-    int ox = x + margin(st) - pad, oy = y + margin(st) - pad;
-    for (int d = extra(st); d >= 1; d--) {
-        bool ext = d <= st.extrude;
-        uint32_t c = ext ? shade(st.extrude_col, -(d * 96 / std::max(1, st.extrude))) : st.shadow_col;
-        for (int j = 0; j < body.h; j++)
-            for (int i = 0; i < body.w; i++)
-                if (body.at(i, j)) img.set(ox + i + (ext ? 0 : d), oy + j + d, c);
-    }
+  Mask ink = scale_grid(glyph_grid(g, text, st.spacing), st.scale, st.smooth);
+  // Work on a padded canvas so the outline and effects are not clipped.
+  int pad = margin(st) + extra(st);
+  Mask big(ink.w + 2 * pad, ink.h + 2 * pad);
+  for (int j = 0; j < ink.h; j++)
+    for (int i = 0; i < ink.w; i++)
+      if (ink.at(i, j)) big.set(i + pad, j + pad);
+  Mask body = st.outline_w > 0 ? dilate(big, st.outline_w) : big;
+  int ox = x + margin(st) - pad, oy = y + margin(st) - pad;
+  for (int d = extra(st); d >= 1; d--) {
+    bool ext = d <= st.extrude;
+    uint32_t c = ext ? shade(st.extrude_col, -(d * 96 / std::max(1, st.extrude))) : st.shadow_col;
     for (int j = 0; j < body.h; j++)
-        for (int i = 0; i < body.w; i++)
-            if (body.at(i, j)) img.set(ox + i, oy + j, st.outline);
-    int bw = std::max(1, st.scale / 4);
-    for (int j = 0; j < big.h; j++)
-        for (int i = 0; i < big.w; i++) {
-            if (!big.at(i, j)) continue;
-            uint32_t c = ramp_at(st.ramp, j - pad, ink.h);
-            if (st.bevel) {
-                bool top = false, bottom = false;
-                for (int k = 1; k <= bw; k++) {
-                    top = top || !big.at(i, j - k);
-                    bottom = bottom || !big.at(i, j + k);
-                }
-                if (top)
-                    c = shade(c, 110);
-                else if (bottom)
-                    c = shade(c, -70);
-            }
-            img.set(ox + i, oy + j, c);
+      for (int i = 0; i < body.w; i++)
+        if (body.at(i, j)) img.set(ox + i + (ext ? 0 : d), oy + j + d, c);
+  }
+  for (int j = 0; j < body.h; j++)
+    for (int i = 0; i < body.w; i++)
+      if (body.at(i, j)) img.set(ox + i, oy + j, st.outline);
+  int bw = std::max(1, st.scale / 4);
+  for (int j = 0; j < big.h; j++)
+    for (int i = 0; i < big.w; i++) {
+      if (!big.at(i, j)) continue;
+      uint32_t c = ramp_at(st.ramp, j - pad, ink.h);
+      if (st.bevel) {
+        bool top = false, bottom = false;
+        for (int k = 1; k <= bw; k++) {
+          // smoothed letters take light from the top left so that their diagonal
+          // edges are lit as one line; blocky letters from straight above
+          int kx = st.smooth ? k : 0;
+          top = top || !big.at(i - kx, j - k);
+          bottom = bottom || !big.at(i + kx, j + k);
         }
+        if (top)
+          c = shade(c, 110);
+        else if (bottom)
+          c = shade(c, -70);
+      }
+      img.set(ox + i, oy + j, c);
+    }
 }
 
 void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const std::string &text,
                           const LetterStyle &st) {
-    draw_letters(img, cx - letters_width(text, st) / 2, y, g, text, st);
+  draw_letters(img, cx - letters_width(text, st) / 2, y, g, text, st);
 }
 
 int small_glyph(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    switch (c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  switch (c) {
     case '!': return 36;
     case ',': return 37;
     case '.': return 38;
@@ -148,74 +155,74 @@ int small_glyph(unsigned char c) {
     case ' ':
     case '~': return -1;
     default: return c;
-    }
+  }
 }
 
 // The character drawn into each small-font glyph slot; 44 to 46 stay empty.
 static int small_slot_char(int glyph) {
-    if (glyph < 10) return '0' + glyph;
-    if (glyph < 36) return 'A' + glyph - 10;
-    static const char rest[] = "!,.+-%:*   /()";
-    char c = rest[glyph - 36];
-    return c == ' ' ? -1 : c;
+  if (glyph < 10) return '0' + glyph;
+  if (glyph < 36) return 'A' + glyph - 10;
+  static const char rest[] = "!,.+-%:*   /()";
+  char c = rest[glyph - 36];
+  return c == ' ' ? -1 : c;
 }
 
 Image make_font_small(const GlyphSet &g) {
-    Image img(400, 8);
-    LetterStyle st;
-    st.scale = 1;
-    st.ramp = {0xFFFFFF, 0xFFF0B0, 0xF0C060};
-    st.outline_w = 0;
-    st.shadow = 1;
-    st.shadow_col = 0x101828;
-    for (int glyph = 0; glyph < 50; glyph++) {
-        int c = small_slot_char(glyph);
-        if (c > 0) draw_letters(img, glyph * 8 + 1, 0, g, std::string(1, char(c)), st);
-    }
-    return img;
+  Image img(400, 8);
+  LetterStyle st;
+  st.scale = 1;
+  st.ramp = {0xFFFFFF, 0xFFF0B0, 0xF0C060};
+  st.outline_w = 0;
+  st.shadow = 1;
+  st.shadow_col = 0x101828;
+  for (int glyph = 0; glyph < 50; glyph++) {
+    int c = small_slot_char(glyph);
+    if (c > 0) draw_letters(img, glyph * 8 + 1, 0, g, std::string(1, char(c)), st);
+  }
+  return img;
 }
 
 static Image make_column_font(const GlyphSet &g, int cell, const LetterStyle &st, int x0, int y0) {
-    Image img(cell, cell * 95);
-    for (int code = 32; code <= 126; code++) {
-        if (code == '~') continue;  // the end marker cell stays empty
-        draw_letters(img, x0, (code - 32) * cell + y0, g, std::string(1, char(code)), st);
-    }
-    return img;
+  Image img(cell, cell * 95);
+  for (int code = 32; code <= 126; code++) {
+    if (code == '~') continue;  // the end marker cell stays empty
+    draw_letters(img, x0, (code - 32) * cell + y0, g, std::string(1, char(code)), st);
+  }
+  return img;
 }
 
 Image make_font_medium(const GlyphSet &g) {
-    LetterStyle st;
-    st.scale = 2;
-    st.ramp = {0xFFFFE0, 0xFFE060, 0xF08818};
-    st.outline = 0x301000;
-    st.outline_w = 1;
-    return make_column_font(g, 16, st, 2, 0);
+  LetterStyle st;
+  st.scale = 2;
+  st.ramp = {0xFFFFE0, 0xFFE060, 0xF08818};
+  st.outline = 0x301000;
+  st.outline_w = 1;
+  return make_column_font(g, 16, st, 2, 0);
 }
 
 Image make_font_big(const GlyphSet &g) {
-    LetterStyle st;
-    st.scale = 4;
-    st.ramp = {0xFFFFFF, 0xA8ECFF, 0x3890F0};
-    st.outline = 0x081030;
-    st.outline_w = 2;
-    st.bevel = true;
-    return make_column_font(g, 32, st, 4, 0);
+  LetterStyle st;
+  st.scale = 4;
+  st.ramp = {0xFFFFFF, 0xA8ECFF, 0x3890F0};
+  st.outline = 0x081030;
+  st.outline_w = 2;
+  st.bevel = true;
+  return make_column_font(g, 32, st, 4, 0);
 }
 
 void text_small(Image &dst, const Image &font, int x, int y, const char *s) {
-    if (unsigned(y) > 232) return;
-    for (; *s && *s != '~'; s++, x += 8) {
-        int gl = small_glyph((unsigned char)*s);
-        if (gl >= 0) blit(dst, x, y, font, gl * 8, 0, 8, 8);
-    }
+  if (unsigned(y) > 232) return;
+  for (; *s && *s != '~'; s++, x += 8) {
+    int gl = small_glyph((unsigned char)*s);
+    if (gl >= 0) blit(dst, x, y, font, gl * 8, 0, 8, 8);
+  }
 }
 
 void text_medium(Image &dst, const Image &font, int x, int y, const char *s) {
-    if (unsigned(y) > 224) return;
-    for (; *s; s++, x += 16) blit(dst, x, y, font, 0, ((unsigned char)*s - 32) * 16, 16, 16);
+  if (unsigned(y) > 224) return;
+  for (; *s; s++, x += 16) blit(dst, x, y, font, 0, ((unsigned char)*s - 32) * 16, 16, 16);
 }
 
 void text_large(Image &dst, const Image &font, int x, int y, const char *s) {
-    for (; *s; s++, x += 32) blit(dst, x, y, font, 0, ((unsigned char)*s - 32) * 32, 32, 32);
+  for (; *s; s++, x += 32) blit(dst, x, y, font, 0, ((unsigned char)*s - 32) * 32, 32, 32);
 }

@@ -9,16 +9,17 @@
 // Look of scaled lettering: whole-pixel scale, vertical colour ramp for the ink,
 // an outline, an optional drop shadow and a 3-D extrusion towards the bottom right.
 struct LetterStyle {
-    int scale = 2;
-    std::vector<uint32_t> ramp = {0xFFFFFF};
-    uint32_t outline = 0x000000;
-    int outline_w = 1;
-    int shadow = 0;  // shadow offset in pixels, 0 for none
-    uint32_t shadow_col = 0x000000;
-    int extrude = 0;  // extrusion depth in pixels, 0 for none
-    uint32_t extrude_col = 0x000000;
-    bool bevel = false;  // lighter top edges, darker bottom edges
-    int spacing = 1;     // gap between letters, in glyph pixels
+  int scale = 2;
+  std::vector<uint32_t> ramp = {0xFFFFFF};
+  uint32_t outline = 0x000000;
+  int outline_w = 1;
+  int shadow = 0;  // shadow offset in pixels, 0 for none
+  uint32_t shadow_col = 0x000000;
+  int extrude = 0;  // extrusion depth in pixels, 0 for none
+  uint32_t extrude_col = 0x000000;
+  bool bevel = false;   // lighter top edges, darker bottom edges
+  bool smooth = false;  // round corners and diagonals (for big lettering from scale 3 up)
+  int spacing = 1;      // gap between letters, in glyph pixels
 };
 
 // Width and height in pixels of a text drawn in a style (outline and effects included).
@@ -27,8 +28,7 @@ int letters_height(const LetterStyle &st);
 // Draws a text with its top-left outline corner at (x, y).
 void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st);
 // The same, centred horizontally on cx.
-void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const std::string &text,
-                          const LetterStyle &st);
+void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st);
 
 // Game glyph number of the small font for a character, -1 for none (space, '~').
 int small_glyph(unsigned char c);

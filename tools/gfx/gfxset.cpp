@@ -9,37 +9,37 @@
 #include "themes.h"
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
-    GlyphSet glyphs;
-    std::map<std::string, Image> art;
-    if (!load_glyphs(asset_dir + "/glyphs5x7.txt", glyphs, err)) return false;
-    if (!load_art(asset_dir + "/robot.txt", art, err)) return false;
-    for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
-        if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
-            err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
-            return false;
-        }
-    Image robot = make_robot(art);
-    out.clear();
-    out.emplace_back("zibo-tiles-1", make_tiles(1));
-    out.emplace_back("zibo-tiles-2", make_tiles(2));
-    out.emplace_back("zibo-tiles-0", make_tiles(0));
-    out.emplace_back("zibo-texturen", make_textures());
-    out.emplace_back("fontbig", make_font_big(glyphs));
-    out.emplace_back("fontsmall", make_font_small(glyphs));
-    out.emplace_back("fontmedium", make_font_medium(glyphs));
-    out.emplace_back("zibo-anim", robot);
-    out.emplace_back("trans16x16", make_raster());
-    out.emplace_back("scrbrd", make_scoreboard());
-    const char *suffix[3] = {"", "2", "3"};
-    for (int t = 0; t < 3; t++) {
-        std::string s = suffix[t];
-        out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, robot));
-        out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, robot));
-        out.emplace_back("zibo-title" + s, make_title(t, glyphs, robot));
-        out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, robot));
-        out.emplace_back("zibo-top" + s, make_top(t, glyphs));
+  GlyphSet glyphs;
+  std::map<std::string, Image> art;
+  if (!load_glyphs(asset_dir + "/glyphs5x7.txt", glyphs, err)) return false;
+  if (!load_art(asset_dir + "/robot.txt", art, err)) return false;
+  for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
+    if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
+      err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
+      return false;
     }
-    out.emplace_back("ks-tumo", make_tumo());
-    out.emplace_back("ks-logo", make_logo(glyphs));
-    return true;
+  Image robot = make_robot(art);
+  out.clear();
+  out.emplace_back("zibo-tiles-1", make_tiles(1));
+  out.emplace_back("zibo-tiles-2", make_tiles(2));
+  out.emplace_back("zibo-tiles-0", make_tiles(0));
+  out.emplace_back("zibo-texturen", make_textures());
+  out.emplace_back("fontbig", make_font_big(glyphs));
+  out.emplace_back("fontsmall", make_font_small(glyphs));
+  out.emplace_back("fontmedium", make_font_medium(glyphs));
+  out.emplace_back("zibo-anim", robot);
+  out.emplace_back("trans16x16", make_raster());
+  out.emplace_back("scrbrd", make_scoreboard());
+  const char *suffix[3] = {"", "2", "3"};
+  for (int t = 0; t < 3; t++) {
+    std::string s = suffix[t];
+    out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, robot));
+    out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, robot));
+    out.emplace_back("zibo-title" + s, make_title(t, glyphs, robot));
+    out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, robot));
+    out.emplace_back("zibo-top" + s, make_top(t, glyphs));
+  }
+  out.emplace_back("ks-tumo", make_tumo());
+  out.emplace_back("ks-logo", make_logo(glyphs));
+  return true;
 }

@@ -7,148 +7,146 @@
 #include <cstdio>
 
 uint32_t rgb(int r, int g, int b) {
-    r = std::clamp(r, 0, 255);
-    g = std::clamp(g, 0, 255);
-    b = std::clamp(b, 0, 255);
-    return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+  r = std::clamp(r, 0, 255);
+  g = std::clamp(g, 0, 255);
+  b = std::clamp(b, 0, 255);
+  return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
 }
 int red(uint32_t c) { return int(c >> 16 & 255); }
 int green(uint32_t c) { return int(c >> 8 & 255); }
 int blue(uint32_t c) { return int(c & 255); }
 
 uint32_t mix(uint32_t a, uint32_t b, int t) {
-    return rgb(red(a) + (red(b) - red(a)) * t / 256, green(a) + (green(b) - green(a)) * t / 256,
-               blue(a) + (blue(b) - blue(a)) * t / 256);
+  return rgb(red(a) + (red(b) - red(a)) * t / 256, green(a) + (green(b) - green(a)) * t / 256,
+             blue(a) + (blue(b) - blue(a)) * t / 256);
 }
 
-uint32_t shade(uint32_t c, int amount) {
-    return amount >= 0 ? mix(c, 0xFFFFFF, amount) : mix(c, 0x000000, -amount);
-}
+uint32_t shade(uint32_t c, int amount) { return amount >= 0 ? mix(c, 0xFFFFFF, amount) : mix(c, 0x000000, -amount); }
 
 uint16_t to565(uint32_t c) {
-    if (c == KEY) return 0xF81F;
-    uint16_t v = uint16_t((red(c) >> 3) << 11 | (green(c) >> 2) << 5 | (blue(c) >> 3));
-    return v == 0xF81F ? 0xF01F : v;  // keep opaque art off the colour key
+  if (c == KEY) return 0xF81F;
+  uint16_t v = uint16_t((red(c) >> 3) << 11 | (green(c) >> 2) << 5 | (blue(c) >> 3));
+  return v == 0xF81F ? 0xF01F : v;  // keep opaque art off the colour key
 }
 
 void fill_rect(Image &img, int x, int y, int w, int h, uint32_t c) {
-    for (int j = y; j < y + h; j++)
-        for (int i = x; i < x + w; i++) img.set(i, j, c);
+  for (int j = y; j < y + h; j++)
+    for (int i = x; i < x + w; i++) img.set(i, j, c);
 }
 
 void blit(Image &dst, int dx, int dy, const Image &src, int sx, int sy, int sw, int sh, bool keyed) {
-    for (int j = 0; j < sh; j++)
-        for (int i = 0; i < sw; i++) {
-            int x = sx + i, y = sy + j;
-            if (x < 0 || y < 0 || x >= src.w || y >= src.h) continue;
-            uint32_t c = src.get(x, y);
-            if (keyed && c == KEY) continue;
-            dst.set(dx + i, dy + j, c);
-        }
+  for (int j = 0; j < sh; j++)
+    for (int i = 0; i < sw; i++) {
+      int x = sx + i, y = sy + j;
+      if (x < 0 || y < 0 || x >= src.w || y >= src.h) continue;
+      uint32_t c = src.get(x, y);
+      if (keyed && c == KEY) continue;
+      dst.set(dx + i, dy + j, c);
+    }
 }
 
 void blit_all(Image &dst, int dx, int dy, const Image &src, bool keyed) {
-    blit(dst, dx, dy, src, 0, 0, src.w, src.h, keyed);
+  blit(dst, dx, dy, src, 0, 0, src.w, src.h, keyed);
 }
 
 void vgradient(Image &img, int x, int y, int w, int h, const std::vector<uint32_t> &stops) {
-    if (stops.empty() || h <= 0) return;
-    int segs = int(stops.size()) - 1;
-    for (int j = 0; j < h; j++) {
-        uint32_t c = stops[0];
-        if (segs > 0) {
-            int pos = j * segs * 256 / std::max(1, h - 1);
-            int s = std::min(pos / 256, segs - 1);
-            c = mix(stops[s], stops[s + 1], pos - s * 256);
-        }
-        fill_rect(img, x, y + j, w, 1, c);
+  if (stops.empty() || h <= 0) return;
+  int segs = int(stops.size()) - 1;
+  for (int j = 0; j < h; j++) {
+    uint32_t c = stops[0];
+    if (segs > 0) {
+      int pos = j * segs * 256 / std::max(1, h - 1);
+      int s = std::min(pos / 256, segs - 1);
+      c = mix(stops[s], stops[s + 1], pos - s * 256);
     }
+    fill_rect(img, x, y + j, w, 1, c);
+  }
 }
 
 static void put16(std::vector<uint8_t> &b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
 }
 static void put32(std::vector<uint8_t> &b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
 }
 
 std::vector<uint8_t> encode_bmp565(const Image &img) {
-    const uint32_t header = 14 + 40 + 12;
-    const uint32_t stride = (uint32_t(img.w) * 2 + 3) & ~3u;
-    const uint32_t data = stride * uint32_t(img.h);
-    std::vector<uint8_t> b;
-    b.reserve(header + data);
-    b.push_back('B');
-    b.push_back('M');
-    put32(b, header + data);
-    put32(b, 0);
-    put32(b, header);
-    put32(b, 40);  // BITMAPINFOHEADER
-    put32(b, uint32_t(img.w));
-    put32(b, uint32_t(img.h));  // positive height: bottom-up rows
-    put16(b, 1);
-    put16(b, 16);
-    put32(b, 3);  // BI_BITFIELDS
-    put32(b, data);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0xF800);
-    put32(b, 0x07E0);
-    put32(b, 0x001F);
-    for (int y = img.h - 1; y >= 0; y--) {
-        for (int x = 0; x < img.w; x++) put16(b, to565(img.get(x, y)));
-        for (uint32_t p = uint32_t(img.w) * 2; p < stride; p++) b.push_back(0);
-    }
-    return b;
+  const uint32_t header = 14 + 40 + 12;
+  const uint32_t stride = (uint32_t(img.w) * 2 + 3) & ~3u;
+  const uint32_t data = stride * uint32_t(img.h);
+  std::vector<uint8_t> b;
+  b.reserve(header + data);
+  b.push_back('B');
+  b.push_back('M');
+  put32(b, header + data);
+  put32(b, 0);
+  put32(b, header);
+  put32(b, 40);  // BITMAPINFOHEADER
+  put32(b, uint32_t(img.w));
+  put32(b, uint32_t(img.h));  // positive height: bottom-up rows
+  put16(b, 1);
+  put16(b, 16);
+  put32(b, 3);  // BI_BITFIELDS
+  put32(b, data);
+  put32(b, 2835);
+  put32(b, 2835);
+  put32(b, 0);
+  put32(b, 0);
+  put32(b, 0xF800);
+  put32(b, 0x07E0);
+  put32(b, 0x001F);
+  for (int y = img.h - 1; y >= 0; y--) {
+    for (int x = 0; x < img.w; x++) put16(b, to565(img.get(x, y)));
+    for (uint32_t p = uint32_t(img.w) * 2; p < stride; p++) b.push_back(0);
+  }
+  return b;
 }
 
 static bool write_file(const std::string &path, const std::vector<uint8_t> &bytes) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 bool write_bmp565(const Image &img, const std::string &path) { return write_file(path, encode_bmp565(img)); }
 
 static void png_chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_t> &data) {
-    uint32_t n = uint32_t(data.size());
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(n >> s));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uint32_t crc = uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
+  uint32_t n = uint32_t(data.size());
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(n >> s));
+  size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  uint32_t crc = uint32_t(crc32(0, out.data() + start, uInt(out.size() - start)));
+  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
 }
 
 bool write_png(const Image &img, const std::string &path) {
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(img.w * 3 + 1) * img.h);
-    for (int y = 0; y < img.h; y++) {
-        raw.push_back(0);
-        for (int x = 0; x < img.w; x++) {
-            uint16_t v = to565(img.get(x, y));
-            int r = v >> 11, g = v >> 5 & 63, b = v & 31;
-            raw.push_back(uint8_t(r << 3 | r >> 2));
-            raw.push_back(uint8_t(g << 2 | g >> 4));
-            raw.push_back(uint8_t(b << 3 | b >> 2));
-        }
+  std::vector<uint8_t> raw;
+  raw.reserve(size_t(img.w * 3 + 1) * img.h);
+  for (int y = 0; y < img.h; y++) {
+    raw.push_back(0);
+    for (int x = 0; x < img.w; x++) {
+      uint16_t v = to565(img.get(x, y));
+      int r = v >> 11, g = v >> 5 & 63, b = v & 31;
+      raw.push_back(uint8_t(r << 3 | r >> 2));
+      raw.push_back(uint8_t(g << 2 | g >> 4));
+      raw.push_back(uint8_t(b << 3 | b >> 2));
     }
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> z(zlen);
-    if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
-    z.resize(zlen);
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<uint8_t> ihdr;
-    for (uint32_t v : {uint32_t(img.w), uint32_t(img.h)})
-        for (int s = 24; s >= 0; s -= 8) ihdr.push_back(uint8_t(v >> s));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    png_chunk(out, "IHDR", ihdr);
-    png_chunk(out, "IDAT", z);
-    png_chunk(out, "IEND", {});
-    return write_file(path, out);
+  }
+  uLongf zlen = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> z(zlen);
+  if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
+  z.resize(zlen);
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {uint32_t(img.w), uint32_t(img.h)})
+    for (int s = 24; s >= 0; s -= 8) ihdr.push_back(uint8_t(v >> s));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  png_chunk(out, "IHDR", ihdr);
+  png_chunk(out, "IDAT", z);
+  png_chunk(out, "IEND", {});
+  return write_file(path, out);
 }

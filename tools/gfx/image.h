@@ -8,14 +8,14 @@
 const uint32_t KEY = 0xFF00FF;
 
 struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    Image() {}
-    Image(int w_, int h_, uint32_t fill = KEY) : w(w_), h(h_), px(size_t(w_) * h_, fill) {}
-    uint32_t get(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? KEY : px[size_t(y) * w + x]; }
-    void set(int x, int y, uint32_t c) {
-        if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * w + x] = c;
-    }
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  Image() {}
+  Image(int w_, int h_, uint32_t fill = KEY) : w(w_), h(h_), px(size_t(w_) * h_, fill) {}
+  uint32_t get(int x, int y) const { return (x < 0 || y < 0 || x >= w || y >= h) ? KEY : px[size_t(y) * w + x]; }
+  void set(int x, int y, uint32_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y) * w + x] = c;
+  }
 };
 
 // Colour helpers.

@@ -8,15 +8,15 @@
 
 // Small deterministic generator, so every build makes the same pictures.
 struct Rng {
-    uint32_t s;
-    explicit Rng(uint32_t seed) : s(seed * 2654435761u + 1) {}
-    uint32_t next() {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return s;
-    }
-    int below(int n) { return int(next() % uint32_t(n)); }
+  uint32_t s;
+  explicit Rng(uint32_t seed) : s(seed * 2654435761u + 1) {}
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  int below(int n) { return int(next() % uint32_t(n)); }
 };
 
 // Colour from hue (degrees), saturation and value (0..255).

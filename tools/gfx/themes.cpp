@@ -10,241 +10,263 @@
 namespace {
 
 struct Look {
-    std::vector<uint32_t> sky;
-    std::vector<uint32_t> title_ramp;
-    uint32_t title_outline, title_extrude;
-    uint32_t panel, rim;  // the calm panels behind the game's texts
-    uint32_t bar_top, bar_bottom, bar_line;
+  std::vector<uint32_t> sky;
+  std::vector<uint32_t> title_ramp;
+  uint32_t title_outline, title_extrude;
+  uint32_t panel, rim;  // the calm panels behind the game's texts
+  uint32_t bar_top, bar_bottom, bar_line;
 };
 
 const Look kLooks[3] = {
     {{0x03040E, 0x0C0E2C, 0x241848, 0x40205C},
      {0xFFFFF0, 0xFFE070, 0xF09020, 0xC05010},
-     0x200800, 0x7A3010, 0x0A0C24, 0x6070C0, 0x2A3470, 0x0E1234, 0x8090E0},
+     0x200800,
+     0x7A3010,
+     0x0A0C24,
+     0x6070C0,
+     0x2A3470,
+     0x0E1234,
+     0x8090E0},
     {{0x12042A, 0x4A0E5A, 0xA02868, 0xF06848, 0xFFC060},
      {0xFFFFFF, 0xA8F8FF, 0x40C8F0, 0x2060C0},
-     0x10082A, 0x501868, 0x1C0828, 0xF070B0, 0x5A1A60, 0x200830, 0xFFA0C0},
+     0x10082A,
+     0x501868,
+     0x1C0828,
+     0xF070B0,
+     0x5A1A60,
+     0x200830,
+     0xFFA0C0},
     {{0x020C06, 0x06200E, 0x0C3418, 0x123C1C},
      {0xF8FFE0, 0xC8F860, 0x70D030, 0x308818},
-     0x061404, 0x1E4A14, 0x04140A, 0x48C060, 0x1C4A24, 0x081A0C, 0x90F090},
+     0x061404,
+     0x1E4A14,
+     0x04140A,
+     0x48C060,
+     0x1C4A24,
+     0x081A0C,
+     0x90F090},
 };
 
 void stars(Image &img, int count, int seed, int ymax) {
-    Rng rng{uint32_t(seed)};
-    for (int i = 0; i < count; i++) {
-        int x = rng.below(320), y = rng.below(ymax), b = rng.below(100);
-        uint32_t c = b < 60 ? 0x6068A0 : (b < 90 ? 0xB0B8E8 : 0xFFFFFF);
-        if (rng.below(3) == 0) c = mix(c, 0xFFE0A0, 100);
-        img.set(x, y, mix(img.get(x, y), c, 220));
-        if (b >= 97) {  // a few bright twinkles
-            img.set(x - 1, y, 0x8088C0);
-            img.set(x + 1, y, 0x8088C0);
-            img.set(x, y - 1, 0x8088C0);
-            img.set(x, y + 1, 0x8088C0);
-        }
+  Rng rng{uint32_t(seed)};
+  for (int i = 0; i < count; i++) {
+    int x = rng.below(320), y = rng.below(ymax), b = rng.below(100);
+    uint32_t c = b < 60 ? 0x6068A0 : (b < 90 ? 0xB0B8E8 : 0xFFFFFF);
+    if (rng.below(3) == 0) c = mix(c, 0xFFE0A0, 100);
+    img.set(x, y, mix(img.get(x, y), c, 220));
+    if (b >= 97) {  // a few bright twinkles
+      img.set(x - 1, y, 0x8088C0);
+      img.set(x + 1, y, 0x8088C0);
+      img.set(x, y - 1, 0x8088C0);
+      img.set(x, y + 1, 0x8088C0);
     }
+  }
 }
 
 void disc(Image &img, double cx, double cy, double r, uint32_t (*colour)(double, double, double, void *), void *ctx) {
-    for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; y++)
-        for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; x++) {
-            double dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-            if (d <= r && x >= 0 && y >= 0 && x < img.w && y < img.h) img.set(x, y, colour(dx / r, dy / r, d / r, ctx));
-        }
+  for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; y++)
+    for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; x++) {
+      double dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
+      if (d <= r && x >= 0 && y >= 0 && x < img.w && y < img.h) img.set(x, y, colour(dx / r, dy / r, d / r, ctx));
+    }
 }
 
 uint32_t planet_colour(double u, double v, double, void *) {
-    int band = int((v + 1.0) * 9.0 + std::sin(u * 3.0) * 0.8);
-    uint32_t base = (band & 1) ? 0x5A3C8A : 0x4A3078;
-    if (band % 5 == 2) base = 0x7A4C90;
-    double light = std::clamp(0.55 - u * 0.5 - v * 0.45, 0.0, 1.0);
-    return mix(shade(base, -170), shade(base, 30), int(light * 256));
+  int band = int((v + 1.0) * 9.0 + std::sin(u * 3.0) * 0.8);
+  uint32_t base = (band & 1) ? 0x5A3C8A : 0x4A3078;
+  if (band % 5 == 2) base = 0x7A4C90;
+  double light = std::clamp(0.55 - u * 0.5 - v * 0.45, 0.0, 1.0);
+  return mix(shade(base, -170), shade(base, 30), int(light * 256));
 }
 
 uint32_t sun_colour(double, double v, double, void *) { return mix(0xFFF080, 0xFF4890, int((v + 1.0) * 128)); }
 
 // Scene shared by the pictures of a theme.
 Image backdrop(int t) {
-    const Look &L = kLooks[t];
-    Image img(320, 240);
-    if (t == 0) {
-        vgradient(img, 0, 0, 320, 240, L.sky);
-        stars(img, 260, 11, 240);
-        disc(img, 262, 262, 96, planet_colour, nullptr);
-        for (int x = 120; x < 320; x++) {  // planet ring
-            double u = (x - 262) / 150.0;
-            if (std::abs(u) > 1.0) continue;
-            int y = 262 - int(std::sqrt(1 - u * u) * 26) + int(u * 20);
-            double front = std::abs(u);
-            if (front > 0.64 || y < 262 - 96)
-                for (int k = 0; k < 3; k++) img.set(x, y + k, mix(0x9070B0, 0x302050, k * 90));
-        }
-    } else if (t == 1) {
-        vgradient(img, 0, 0, 320, 150, L.sky);
-        stars(img, 90, 23, 70);
-        disc(img, 160, 118, 58, sun_colour, nullptr);
-        for (int y = 96; y < 150; y += 7)  // stripes cut through the sun
-            fill_rect(img, 100, y, 120, 2 + (y - 96) / 14, mix(L.sky[3], L.sky[4], (y - 96) * 4));
-        vgradient(img, 0, 150, 320, 90, {0x2A0838, 0x100418});
-        for (int y = 150; y < 240; y++) {  // perspective grid floor
-            int depth = y - 148;
-            for (int k = -20; k <= 20; k++) {
-                int x = 160 + k * depth * 3 / 4;
-                if (x >= 0 && x < 320) img.set(x, y, mix(0xFF60C0, 0x2A0838, 255 - std::min(255, depth * 4)));
-            }
-        }
-        for (int d = 2; d < 92; d = d * 5 / 4 + 1) fill_rect(img, 0, 148 + d, 320, 1, mix(0xFF60C0, 0x2A0838, 150 - d));
-        fill_rect(img, 0, 149, 320, 1, 0xFFA0E0);
-    } else {
-        vgradient(img, 0, 0, 320, 240, L.sky);
-        Rng rng(77);
-        for (int i = 0; i < 60; i++) {  // circuit traces with pads
-            int x = rng.below(40) * 8, y = rng.below(30) * 8, len = 3 + rng.below(6);
-            int dx = rng.below(2), dy = 1 - dx;
-            uint32_t c = rng.below(4) == 0 ? 0x30A040 : 0x1A5A24;
-            for (int k = 0; k < len * 8; k++) img.set(x + dx * k, y + dy * k, c);
-            int ex = x + dx * len * 8, ey = y + dy * len * 8;
-            fill_rect(img, ex - 1, ey - 1, 3, 3, shade(c, 60));
-            img.set(ex, ey, 0x04140A);
-        }
-        for (int i = 0; i < 7; i++) {  // chips
-            int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4;
-            fill_rect(img, x, y, 20, 12, 0x0A1A10);
-            for (int k = 1; k < 20; k += 3) {
-                img.set(x + k, y - 1, 0x7AA070);
-                img.set(x + k, y + 12, 0x7AA070);
-            }
-            fill_rect(img, x, y, 20, 1, 0x2A4A30);
-        }
-        for (int y = 0; y < 240; y++)  // canopy vignette keeps the edges calm
-            for (int x = 0; x < 320; x++) {
-                int d = std::min({x, 319 - x, y, 239 - y});
-                if (d < 24) img.set(x, y, mix(img.get(x, y), 0x020804, (24 - d) * 7));
-            }
+  const Look &L = kLooks[t];
+  Image img(320, 240);
+  if (t == 0) {
+    vgradient(img, 0, 0, 320, 240, L.sky);
+    stars(img, 260, 11, 240);
+    disc(img, 262, 262, 96, planet_colour, nullptr);
+    for (int x = 120; x < 320; x++) {  // planet ring
+      double u = (x - 262) / 150.0;
+      if (std::abs(u) > 1.0) continue;
+      int y = 262 - int(std::sqrt(1 - u * u) * 26) + int(u * 20);
+      double front = std::abs(u);
+      if (front > 0.64 || y < 262 - 96)
+        for (int k = 0; k < 3; k++) img.set(x, y + k, mix(0x9070B0, 0x302050, k * 90));
     }
-    return img;
+  } else if (t == 1) {
+    vgradient(img, 0, 0, 320, 150, L.sky);
+    stars(img, 90, 23, 70);
+    disc(img, 160, 118, 58, sun_colour, nullptr);
+    for (int y = 96; y < 150; y += 7)  // stripes cut through the sun
+      fill_rect(img, 100, y, 120, 2 + (y - 96) / 14, mix(L.sky[3], L.sky[4], (y - 96) * 4));
+    vgradient(img, 0, 150, 320, 90, {0x2A0838, 0x100418});
+    for (int y = 150; y < 240; y++) {  // perspective grid floor
+      int depth = y - 148;
+      for (int k = -20; k <= 20; k++) {
+        int x = 160 + k * depth * 3 / 4;
+        if (x >= 0 && x < 320) img.set(x, y, mix(0xFF60C0, 0x2A0838, 255 - std::min(255, depth * 4)));
+      }
+    }
+    for (int d = 2; d < 92; d = d * 5 / 4 + 1) fill_rect(img, 0, 148 + d, 320, 1, mix(0xFF60C0, 0x2A0838, 150 - d));
+    fill_rect(img, 0, 149, 320, 1, 0xFFA0E0);
+  } else {
+    vgradient(img, 0, 0, 320, 240, L.sky);
+    Rng rng(77);
+    for (int i = 0; i < 60; i++) {  // circuit traces with pads
+      int x = rng.below(40) * 8, y = rng.below(30) * 8, len = 3 + rng.below(6);
+      int dx = rng.below(2), dy = 1 - dx;
+      uint32_t c = rng.below(4) == 0 ? 0x30A040 : 0x1A5A24;
+      for (int k = 0; k < len * 8; k++) img.set(x + dx * k, y + dy * k, c);
+      int ex = x + dx * len * 8, ey = y + dy * len * 8;
+      fill_rect(img, ex - 1, ey - 1, 3, 3, shade(c, 60));
+      img.set(ex, ey, 0x04140A);
+    }
+    for (int i = 0; i < 7; i++) {  // chips
+      int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4;
+      fill_rect(img, x, y, 20, 12, 0x0A1A10);
+      for (int k = 1; k < 20; k += 3) {
+        img.set(x + k, y - 1, 0x7AA070);
+        img.set(x + k, y + 12, 0x7AA070);
+      }
+      fill_rect(img, x, y, 20, 1, 0x2A4A30);
+    }
+    for (int y = 0; y < 240; y++)  // canopy vignette keeps the edges calm
+      for (int x = 0; x < 320; x++) {
+        int d = std::min({x, 319 - x, y, 239 - y});
+        if (d < 24) img.set(x, y, mix(img.get(x, y), 0x020804, (24 - d) * 7));
+      }
+  }
+  return img;
 }
 
 // A calm rounded panel behind texts: darkened backdrop with a thin rim.
 void panel(Image &img, int x, int y, int w, int h, const Look &L, int alpha = 190) {
-    for (int j = 0; j < h; j++)
-        for (int i = 0; i < w; i++) {
-            int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
-            if (cx + cy < 3) continue;
-            uint32_t c = mix(img.get(x + i, y + j), L.panel, alpha);
-            if (cx + cy == 3 || cx == 0 || cy == 0) c = L.rim;
-            else if (cx == 1 || cy == 1 || cx + cy == 4) c = shade(L.panel, -120);
-            img.set(x + i, y + j, c);
-        }
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++) {
+      int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
+      if (cx + cy < 3) continue;
+      uint32_t c = mix(img.get(x + i, y + j), L.panel, alpha);
+      if (cx + cy == 3 || cx == 0 || cy == 0)
+        c = L.rim;
+      else if (cx == 1 || cy == 1 || cx + cy == 4)
+        c = shade(L.panel, -120);
+      img.set(x + i, y + j, c);
+    }
 }
 
 LetterStyle title_style(const Look &L, int scale) {
-    LetterStyle st;
-    st.scale = scale;
-    st.ramp = L.title_ramp;
-    st.outline = L.title_outline;
-    st.outline_w = std::max(1, scale / 3);
-    st.extrude = std::max(2, scale * 2 / 3);
-    st.extrude_col = L.title_extrude;
-    st.bevel = true;
-    return st;
+  LetterStyle st;
+  st.scale = scale;
+  st.ramp = L.title_ramp;
+  st.outline = L.title_outline;
+  st.outline_w = std::max(1, scale / 3);
+  st.extrude = std::max(2, scale * 2 / 3);
+  st.extrude_col = L.title_extrude;
+  st.bevel = true;
+  st.smooth = scale >= 5;
+  return st;
 }
 
 }  // namespace
 
 void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, int sw, int sh, int s) {
-    for (int j = 0; j < sh * s; j++)
-        for (int i = 0; i < sw * s; i++) {
-            uint32_t c = src.get(sx + i / s, sy + j / s);
-            if (c != KEY) dst.set(dx + i, dy + j, c);
-        }
+  for (int j = 0; j < sh * s; j++)
+    for (int i = 0; i < sw * s; i++) {
+      uint32_t c = src.get(sx + i / s, sy + j / s);
+      if (c != KEY) dst.set(dx + i, dy + j, c);
+    }
 }
 
 static void robot_big(Image &img, int x, int y, const Image &robot, int facing, int s, uint32_t shadow) {
-    for (int j = 0; j < 3; j++)  // soft floor shadow
-        for (int i = 2 * s; i < 14 * s; i++)
-            if (std::abs(i - 8 * s) + j * 4 * s / 3 < 6 * s) img.set(x + i, y + 16 * s + j, mix(img.get(x + i, y + 16 * s + j), shadow, 140));
-    blit_scaled(img, x, y, robot, 16 * facing, 0, 16, 16, s);
+  for (int j = 0; j < 3; j++)  // soft floor shadow
+    for (int i = 2 * s; i < 14 * s; i++)
+      if (std::abs(i - 8 * s) + j * 4 * s / 3 < 6 * s)
+        img.set(x + i, y + 16 * s + j, mix(img.get(x + i, y + 16 * s + j), shadow, 140));
+  blit_scaled(img, x, y, robot, 16 * facing, 0, 16, 16, s);
 }
 
 Image make_title(int t, const GlyphSet &g, const Image &robot) {
-    const Look &L = kLooks[t];
-    Image img = backdrop(t);
-    LetterStyle st = title_style(L, 10);
-    draw_letters_centred(img, 160, 8, g, "ZIBO", st);
-    panel(img, 56, 94, 240, 130, L, t == 1 ? 200 : 170);
-    robot_big(img, 6, 146, robot, t == 1 ? 3 : 0, 3, 0x000000);
-    return img;
+  const Look &L = kLooks[t];
+  Image img = backdrop(t);
+  LetterStyle st = title_style(L, 10);
+  draw_letters_centred(img, 160, 8, g, "ZIBO", st);
+  panel(img, 56, 94, 240, 130, L, t == 1 ? 200 : 170);
+  robot_big(img, 6, 146, robot, t == 1 ? 3 : 0, 3, 0x000000);
+  return img;
 }
 
 Image make_letsgo(int t, const GlyphSet &g, const Image &robot) {
-    const Look &L = kLooks[t];
-    Image img = backdrop(t);
-    panel(img, 0, 2, 84, 30, L, 200);  // password corner
-    draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
-    robot_big(img, 136, 126, robot, 0, 3, 0x000000);
-    panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
-    return img;
+  const Look &L = kLooks[t];
+  Image img = backdrop(t);
+  panel(img, 0, 2, 84, 30, L, 200);  // password corner
+  draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
+  robot_big(img, 136, 126, robot, 0, 3, 0x000000);
+  panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
+  return img;
 }
 
 Image make_gameover(int t, const GlyphSet &g, const Image &robot) {
-    const Look &L = kLooks[t];
-    Image img = backdrop(t);
-    for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
-    LetterStyle st = title_style(L, 7);
-    st.ramp = {0xFFE0E0, 0xFF7060, 0xC02020, 0x701010};
-    st.outline = 0x200000;
-    st.extrude_col = 0x601018;
-    draw_letters_centred(img, 160, 16, g, "GAME", st);
-    draw_letters_centred(img, 160, 82, g, "OVER", st);
-    panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
-    // the robot knocked over on its side, greyed out
-    Image grey = robot;
-    for (auto &p : grey.px)
-        if (p != KEY) p = mix(p, 0x505060, 150);
-    Image lying(16, 16);
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) lying.set(15 - y, x, grey.get(x, y));
-    robot_big(img, 236, 168, lying, 0, 3, 0x000000);
-    return img;
+  const Look &L = kLooks[t];
+  Image img = backdrop(t);
+  for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
+  LetterStyle st = title_style(L, 7);
+  st.ramp = {0xFFE0E0, 0xFF7060, 0xC02020, 0x701010};
+  st.outline = 0x200000;
+  st.extrude_col = 0x601018;
+  draw_letters_centred(img, 160, 16, g, "GAME", st);
+  draw_letters_centred(img, 160, 82, g, "OVER", st);
+  panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
+  // the robot knocked over on its side, greyed out
+  Image grey = robot;
+  for (auto &p : grey.px)
+    if (p != KEY) p = mix(p, 0x505060, 150);
+  Image lying(16, 16);
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++) lying.set(15 - y, x, grey.get(x, y));
+  robot_big(img, 236, 168, lying, 0, 3, 0x000000);
+  return img;
 }
 
 Image make_paused(int t, const GlyphSet &g, const Image &robot) {
-    const Look &L = kLooks[t];
-    Image img = backdrop(t);
-    for (auto &p : img.px) p = mix(p, 0x000000, 90);
-    panel(img, 0, 2, 84, 30, L, 200);  // password corner
-    draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
-    panel(img, 124, 138, 72, 48, L, 150);
-    fill_rect(img, 146, 146, 10, 32, L.title_ramp[1]);  // pause sign
-    fill_rect(img, 164, 146, 10, 32, L.title_ramp[1]);
-    fill_rect(img, 156, 146, 2, 32, L.title_outline);
-    fill_rect(img, 174, 146, 2, 32, L.title_outline);
-    panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
-    robot_big(img, 260, 178, robot, 1, 3, 0x000000);
-    return img;
+  const Look &L = kLooks[t];
+  Image img = backdrop(t);
+  for (auto &p : img.px) p = mix(p, 0x000000, 90);
+  panel(img, 0, 2, 84, 30, L, 200);  // password corner
+  draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
+  panel(img, 124, 138, 72, 48, L, 150);
+  fill_rect(img, 146, 146, 10, 32, L.title_ramp[1]);  // pause sign
+  fill_rect(img, 164, 146, 10, 32, L.title_ramp[1]);
+  fill_rect(img, 156, 146, 2, 32, L.title_outline);
+  fill_rect(img, 174, 146, 2, 32, L.title_outline);
+  panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
+  robot_big(img, 260, 178, robot, 1, 3, 0x000000);
+  return img;
 }
 
 Image make_top(int t, const GlyphSet &g) {
-    const Look &L = kLooks[t];
-    Image img(320, 48);
-    vgradient(img, 0, 0, 320, 32, {L.bar_top, L.bar_bottom});
-    vgradient(img, 0, 32, 128, 16, {L.bar_bottom, shade(L.bar_bottom, -80)});
-    fill_rect(img, 0, 0, 320, 1, shade(L.bar_line, 80));
-    fill_rect(img, 128, 31, 192, 1, L.bar_line);
-    fill_rect(img, 127, 31, 1, 17, L.bar_line);
-    fill_rect(img, 0, 47, 128, 1, L.bar_line);
-    // recessed display for LEVEL, TIME and the lives
-    for (int y = 3; y < 29; y++)
-        for (int x = 138; x < 316; x++) {
-            bool edge = y == 3 || y == 28 || x == 138 || x == 315;
-            img.set(x, y, edge ? (y == 28 || x == 315 ? shade(L.bar_line, 40) : 0x000000) : mix(0x000000, L.panel, 160));
-        }
-    for (int y = 4; y < 28; y += 2) fill_rect(img, 139, y, 176, 1, mix(0x000000, L.panel, 200));  // scanlines
-    LetterStyle st = title_style(L, 4);
-    st.outline_w = 1;
-    st.extrude = 2;
-    draw_letters(img, 10, 5, g, "ZIBO", st);
-    fill_rect(img, 128, 32, 192, 16, KEY);
-    return img;
+  const Look &L = kLooks[t];
+  Image img(320, 48);
+  vgradient(img, 0, 0, 320, 32, {L.bar_top, L.bar_bottom});
+  vgradient(img, 0, 32, 128, 16, {L.bar_bottom, shade(L.bar_bottom, -80)});
+  fill_rect(img, 0, 0, 320, 1, shade(L.bar_line, 80));
+  fill_rect(img, 128, 31, 192, 1, L.bar_line);
+  fill_rect(img, 127, 31, 1, 17, L.bar_line);
+  fill_rect(img, 0, 47, 128, 1, L.bar_line);
+  // recessed display for LEVEL, TIME and the lives
+  for (int y = 3; y < 29; y++)
+    for (int x = 138; x < 316; x++) {
+      bool edge = y == 3 || y == 28 || x == 138 || x == 315;
+      img.set(x, y, edge ? (y == 28 || x == 315 ? shade(L.bar_line, 40) : 0x000000) : mix(0x000000, L.panel, 160));
+    }
+  for (int y = 4; y < 28; y += 2) fill_rect(img, 139, y, 176, 1, mix(0x000000, L.panel, 200));  // scanlines
+  LetterStyle st = title_style(L, 4);
+  st.outline_w = 1;
+  st.extrude = 2;
+  draw_letters(img, 10, 5, g, "ZIBO", st);
+  fill_rect(img, 128, 32, 192, 16, KEY);
+  return img;
 }

@@ -7,8 +7,8 @@
 namespace {
 
 struct Style {
-    uint32_t single, dbl, solid, axis, arrow, arrow_ink, tele, glow;
-    bool flat;  // classic look: black outlines and flat faces instead of bevels
+  uint32_t single, dbl, solid, axis, arrow, arrow_ink, tele, glow;
+  bool flat;  // classic look: black outlines and flat faces instead of bevels
 };
 
 const Style kStyles[3] = {
@@ -22,230 +22,236 @@ const Style kStyles[3] = {
 
 // Plain tile face: bevelled or outlined, with a dark groove along the right and bottom edges.
 void face(Image &img, int ox, int oy, uint32_t base, const Style &st, int bevel = 1, int seed = 0) {
-    Rng rng(uint32_t(seed * 7 + base));
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) {
-            uint32_t c = base;
-            if (!st.flat && rng.below(5) == 0) c = shade(c, rng.below(2) ? 14 : -14);
-            img.set(ox + x, oy + y, c);
-        }
-    if (st.flat) {
-        for (int i = 0; i < 16; i++) {
-            img.set(ox + i, oy, 0x000000);
-            img.set(ox, oy + i, 0x000000);
-            img.set(ox + i, oy + 15, 0x000000);
-            img.set(ox + 15, oy + i, 0x000000);
-        }
-        for (int i = 1; i < 15; i++) {
-            img.set(ox + i, oy + 1, shade(base, 120));
-            img.set(ox + 1, oy + i, shade(base, 120));
-        }
-        return;
+  Rng rng(uint32_t(seed * 7 + base));
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++) {
+      uint32_t c = base;
+      if (!st.flat && rng.below(5) == 0) c = shade(c, rng.below(2) ? 14 : -14);
+      img.set(ox + x, oy + y, c);
     }
-    for (int b = 0; b < bevel; b++)
-        for (int i = b; i < 15 - b; i++) {
-            img.set(ox + i, oy + b, shade(base, 110 - b * 30));
-            img.set(ox + b, oy + i, shade(base, 80 - b * 30));
-            img.set(ox + i + 1, oy + 14 - b, shade(base, -90 + b * 20));
-            img.set(ox + 14 - b, oy + i + 1, shade(base, -70 + b * 20));
-        }
+  if (st.flat) {
     for (int i = 0; i < 16; i++) {
-        img.set(ox + i, oy + 15, shade(base, -200));
-        img.set(ox + 15, oy + i, shade(base, -200));
+      img.set(ox + i, oy, 0x000000);
+      img.set(ox, oy + i, 0x000000);
+      img.set(ox + i, oy + 15, 0x000000);
+      img.set(ox + 15, oy + i, 0x000000);
     }
+    for (int i = 1; i < 15; i++) {
+      img.set(ox + i, oy + 1, shade(base, 120));
+      img.set(ox + 1, oy + i, shade(base, 120));
+    }
+    return;
+  }
+  for (int b = 0; b < bevel; b++)
+    for (int i = b; i < 15 - b; i++) {
+      img.set(ox + i, oy + b, shade(base, 110 - b * 30));
+      img.set(ox + b, oy + i, shade(base, 80 - b * 30));
+      img.set(ox + i + 1, oy + 14 - b, shade(base, -90 + b * 20));
+      img.set(ox + 14 - b, oy + i + 1, shade(base, -70 + b * 20));
+    }
+  for (int i = 0; i < 16; i++) {
+    img.set(ox + i, oy + 15, shade(base, -200));
+    img.set(ox + 15, oy + i, shade(base, -200));
+  }
 }
 
 void rect_outline(Image &img, int x, int y, int w, int h, uint32_t light, uint32_t dark) {
-    for (int i = 0; i < w; i++) {
-        img.set(x + i, y, light);
-        img.set(x + i, y + h - 1, dark);
-    }
-    for (int i = 0; i < h; i++) {
-        img.set(x, y + i, light);
-        img.set(x + w - 1, y + i, dark);
-    }
+  for (int i = 0; i < w; i++) {
+    img.set(x + i, y, light);
+    img.set(x + i, y + h - 1, dark);
+  }
+  for (int i = 0; i < h; i++) {
+    img.set(x, y + i, light);
+    img.set(x + w - 1, y + i, dark);
+  }
 }
 
 void single_tile(Image &img, int ox, int oy, const Style &st) {
-    face(img, ox, oy, st.single, st, 1, 1);
-    if (st.flat) return;
-    rect_outline(img, ox + 4, oy + 4, 7, 7, shade(st.single, -40), shade(st.single, 60));
+  face(img, ox, oy, st.single, st, 1, 1);
+  if (st.flat) return;
+  rect_outline(img, ox + 4, oy + 4, 7, 7, shade(st.single, -40), shade(st.single, 60));
 }
 
 // Double tile: a raised inner panel on a thick base; frame -1 is still, 0..3 carry a diagonal shimmer.
 void double_tile(Image &img, int ox, int oy, const Style &st, int frame) {
-    face(img, ox, oy, st.dbl, st, 2, 2);
-    uint32_t panel = shade(st.dbl, st.flat ? -60 : 30);
-    fill_rect(img, ox + 4, oy + 4, 7, 7, panel);
-    rect_outline(img, ox + 3, oy + 3, 9, 9, shade(st.dbl, -110), shade(st.dbl, 90));
-    rect_outline(img, ox + 4, oy + 4, 7, 7, shade(panel, 90), shade(panel, -60));
-    if (frame < 0) return;
-    int c = frame * 8 - 1;
-    for (int y = 0; y < 15; y++)
-        for (int x = 0; x < 15; x++) {
-            int d = std::abs(x + y - c);
-            if (d <= 3) img.set(ox + x, oy + y, shade(img.get(ox + x, oy + y), d <= 1 ? 120 : 60));
-        }
+  face(img, ox, oy, st.dbl, st, 2, 2);
+  uint32_t panel = shade(st.dbl, st.flat ? -60 : 30);
+  fill_rect(img, ox + 4, oy + 4, 7, 7, panel);
+  rect_outline(img, ox + 3, oy + 3, 9, 9, shade(st.dbl, -110), shade(st.dbl, 90));
+  rect_outline(img, ox + 4, oy + 4, 7, 7, shade(panel, 90), shade(panel, -60));
+  if (frame < 0) return;
+  int c = frame * 8 - 1;
+  for (int y = 0; y < 15; y++)
+    for (int x = 0; x < 15; x++) {
+      int d = std::abs(x + y - c);
+      if (d <= 3) img.set(ox + x, oy + y, shade(img.get(ox + x, oy + y), d <= 1 ? 120 : 60));
+    }
 }
 
 void solid_tile(Image &img, int ox, int oy, const Style &st) {
-    face(img, ox, oy, st.solid, st, 2, 3);
-    // riveted plate: it never goes away
-    for (int y = 4; y < 12; y += 2)
-        for (int x = 4; x < 12; x++) img.set(ox + x, oy + y, shade(st.solid, ((x + y) & 2) ? -25 : 10));
-    const int rv[4][2] = {{3, 3}, {11, 3}, {3, 11}, {11, 11}};
-    for (auto &r : rv) {
-        img.set(ox + r[0], oy + r[1], shade(st.solid, 160));
-        img.set(ox + r[0] + 1, oy + r[1], shade(st.solid, -40));
-        img.set(ox + r[0], oy + r[1] + 1, shade(st.solid, -40));
-        img.set(ox + r[0] + 1, oy + r[1] + 1, shade(st.solid, -150));
-    }
+  face(img, ox, oy, st.solid, st, 2, 3);
+  // riveted plate: it never goes away
+  for (int y = 4; y < 12; y += 2)
+    for (int x = 4; x < 12; x++) img.set(ox + x, oy + y, shade(st.solid, ((x + y) & 2) ? -25 : 10));
+  const int rv[4][2] = {{3, 3}, {11, 3}, {3, 11}, {11, 11}};
+  for (auto &r : rv) {
+    img.set(ox + r[0], oy + r[1], shade(st.solid, 160));
+    img.set(ox + r[0] + 1, oy + r[1], shade(st.solid, -40));
+    img.set(ox + r[0], oy + r[1] + 1, shade(st.solid, -40));
+    img.set(ox + r[0] + 1, oy + r[1] + 1, shade(st.solid, -150));
+  }
 }
 
-// Axis tile: a rail with chevrons at both ends; vertical when vert is set.
+// Axis tile: a double-headed arrow between two tracks; vertical when vert is set.
 void axis_tile(Image &img, int ox, int oy, const Style &st, bool vert) {
-    face(img, ox, oy, st.axis, st, 1, vert ? 4 : 5);
-    uint32_t rail = st.flat ? 0xFFFFFF : shade(st.axis, -120), hi = shade(st.axis, 150);
-    auto put = [&](int a, int b, uint32_t c) { vert ? img.set(ox + b, oy + a, c) : img.set(ox + a, oy + b, c); };
-    for (int a = 3; a <= 11; a++) {
-        put(a, 6, rail);
-        put(a, 7, hi);
-        put(a, 8, rail);
-    }
-    for (int k = 0; k < 3; k++) {  // chevrons pointing out along the axis
-        put(3 + k, 6 - k - 1, rail);
-        put(3 + k, 8 + k + 1, rail);
-        put(11 - k, 6 - k - 1, rail);
-        put(11 - k, 8 + k + 1, rail);
-    }
+  face(img, ox, oy, st.axis, st, 1, vert ? 4 : 5);
+  static const char *shape[11] = {
+      "....#....", "...###...", "..#####..", ".#######.", "...###...", "...###...",
+      "...###...", ".#######.", "..#####..", "...###...", "....#....",
+  };
+  uint32_t ink = st.flat ? 0xFFFFFF : shade(st.axis, -150), hi = st.flat ? 0x000000 : shade(st.axis, 110);
+  auto put = [&](int a, int b, uint32_t c) { vert ? img.set(ox + b, oy + a, c) : img.set(ox + a, oy + b, c); };
+  for (int a = 1; a < 14; a++) {  // tracks along the axis
+    put(a, 2, shade(st.axis, -60));
+    put(a, 12, shade(st.axis, -60));
+  }
+  for (int a = 0; a < 11; a++)
+    for (int b = 0; b < 9; b++)
+      if (shape[a][b] == '#') {
+        put(2 + a + 1, 3 + b + 1, hi);  // embossed: light below and right
+        put(2 + a, 3 + b, ink);
+      }
+  for (int a = 0; a < 11; a++)
+    for (int b = 0; b < 9; b++)
+      if (shape[a][b] == '#') put(2 + a, 3 + b, ink);
 }
 
 // Arrow tile; dir 0 up, 1 down, 2 left, 3 right.
 void arrow_tile(Image &img, int ox, int oy, const Style &st, int dir) {
-    face(img, ox, oy, st.arrow, st, 1, 6 + dir);
-    static const char *shape[10] = {
-        "....##....", "...#++#...", "..#++++#..", ".#++++++#.", "#++++++++#",
-        "###++++###", "..#++++#..", "..#++++#..", "..#++++#..", "..######..",
-    };
-    uint32_t body = st.arrow_ink, edge = st.flat ? 0x000000 : shade(st.arrow, -170);
-    for (int y = 0; y < 10; y++)
-        for (int x = 0; x < 10; x++) {
-            char ch = shape[y][x];
-            if (ch == '.') continue;
-            int u = x, v = y;
-            if (dir == 1) v = 9 - y;
-            int px = u, py = v;
-            if (dir == 2) px = y, py = x;
-            if (dir == 3) px = 9 - y, py = x;
-            uint32_t c = ch == '#' ? edge : (y <= 5 && x <= 4 ? shade(body, 40) : body);
-            img.set(ox + 3 + px, oy + 3 + py, c);
-        }
+  face(img, ox, oy, st.arrow, st, 1, 6 + dir);
+  static const char *shape[10] = {
+      "....##....", "...#++#...", "..#++++#..", ".#++++++#.", "#++++++++#",
+      "###++++###", "..#++++#..", "..#++++#..", "..#++++#..", "..######..",
+  };
+  uint32_t body = st.arrow_ink, edge = st.flat ? 0x000000 : shade(st.arrow, -170);
+  for (int y = 0; y < 10; y++)
+    for (int x = 0; x < 10; x++) {
+      char ch = shape[y][x];
+      if (ch == '.') continue;
+      int u = x, v = y;
+      if (dir == 1) v = 9 - y;
+      int px = u, py = v;
+      if (dir == 2) px = y, py = x;
+      if (dir == 3) px = 9 - y, py = x;
+      uint32_t c = ch == '#' ? edge : (y <= 5 && x <= 4 ? shade(body, 40) : body);
+      img.set(ox + 3 + px, oy + 3 + py, c);
+    }
 }
 
 // Teleporter: a glowing ring; frame -1 is the still picture, 0..3 pulse.
 void tele_tile(Image &img, int ox, int oy, const Style &st, int frame) {
-    face(img, ox, oy, st.tele, st, 1, 11);
-    int lvl = frame < 0 ? 0 : (frame == 3 ? 1 : frame);  // 0 1 2 1 pulse
-    for (int y = 1; y < 14; y++)
-        for (int x = 1; x < 14; x++) {
-            double dx = x - 7.0, dy = y - 7.0, r = std::sqrt(dx * dx + dy * dy);
-            double ring = std::abs(r - (4.0 + 0.5 * lvl));
-            uint32_t c = img.get(ox + x, oy + y);
-            if (ring < 0.8)
-                c = shade(st.glow, 60 + 50 * lvl);
-            else if (ring < 1.7)
-                c = mix(c, st.glow, 150 + 30 * lvl);
-            else if (r < 3.0)
-                c = mix(c, st.glow, 40 + 50 * lvl);
-            img.set(ox + x, oy + y, c);
-        }
-    if (frame >= 0) {  // a spark circling the ring
-        const int sp[4][2] = {{7, 2}, {12, 7}, {7, 12}, {2, 7}};
-        img.set(ox + sp[frame][0], oy + sp[frame][1], 0xFFFFFF);
+  face(img, ox, oy, st.tele, st, 1, 11);
+  int lvl = frame < 0 ? 0 : (frame == 3 ? 1 : frame);  // 0 1 2 1 pulse
+  for (int y = 1; y < 14; y++)
+    for (int x = 1; x < 14; x++) {
+      double dx = x - 7.0, dy = y - 7.0, r = std::sqrt(dx * dx + dy * dy);
+      double ring = std::abs(r - (4.0 + 0.5 * lvl));
+      uint32_t c = img.get(ox + x, oy + y);
+      if (ring < 0.8)
+        c = shade(st.glow, 60 + 50 * lvl);
+      else if (ring < 1.7)
+        c = mix(c, st.glow, 150 + 30 * lvl);
+      else if (r < 3.0)
+        c = mix(c, st.glow, 40 + 50 * lvl);
+      img.set(ox + x, oy + y, c);
     }
-    img.set(ox + 7, oy + 7, shade(st.glow, 200));
+  if (frame >= 0) {  // a spark circling the ring
+    const int sp[4][2] = {{7, 2}, {12, 7}, {7, 12}, {2, 7}};
+    img.set(ox + sp[frame][0], oy + sp[frame][1], 0xFFFFFF);
+  }
+  img.set(ox + 7, oy + 7, shade(st.glow, 200));
 }
 
 void explosion(Image &img, int ox, int oy, int f) {
-    Rng rng(uint32_t(100 + f));
-    double r = 2.0 + f * 0.85;
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) {
-            double dx = x - 7.5, dy = y - 7.5, d = std::sqrt(dx * dx + dy * dy);
-            int n = rng.below(100);
-            double rr = r + (n % 5 - 2) * 0.4;
-            if (d > rr) continue;
-            double t = d / rr;
-            uint32_t c;
-            if (f < 5) {
-                if (t < 0.35 - f * 0.05)
-                    c = 0xFFFFE8;
-                else if (t < 0.6)
-                    c = 0xFFD840;
-                else if (t < 0.85)
-                    c = 0xFF8020;
-                else
-                    c = 0xC02810;
-            } else {
-                // smoke thins out: fewer, darker pixels each frame
-                if (n < (f - 4) * 20) continue;
-                c = t < 0.5 && f == 5 ? 0xFF9030 : (n & 1 ? 0x706860 : 0x4C4440);
-                if (t > 0.8 && f < 7) c = 0xB03818;
-            }
-            img.set(ox + x, oy + y, c);
-        }
-    if (f >= 2 && f <= 6) {  // flying sparks
-        for (int k = 0; k < 6; k++) {
-            double a = k * 1.047 + f * 0.3, rad = 2.5 + f * 1.2;
-            img.set(ox + 7 + int(std::cos(a) * rad), oy + 7 + int(std::sin(a) * rad), 0xFFF0A0);
-        }
+  Rng rng(uint32_t(100 + f));
+  double r = 2.0 + f * 0.85;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++) {
+      double dx = x - 7.5, dy = y - 7.5, d = std::sqrt(dx * dx + dy * dy);
+      int n = rng.below(100);
+      double rr = r + (n % 5 - 2) * 0.4;
+      if (d > rr) continue;
+      double t = d / rr;
+      uint32_t c;
+      if (f < 5) {
+        if (t < 0.35 - f * 0.05)
+          c = 0xFFFFE8;
+        else if (t < 0.6)
+          c = 0xFFD840;
+        else if (t < 0.85)
+          c = 0xFF8020;
+        else
+          c = 0xC02810;
+      } else {
+        // smoke thins out: fewer, darker pixels each frame
+        if (n < (f - 4) * 20) continue;
+        c = t < 0.5 && f == 5 ? 0xFF9030 : (n & 1 ? 0x706860 : 0x4C4440);
+        if (t > 0.8 && f < 7) c = 0xB03818;
+      }
+      img.set(ox + x, oy + y, c);
     }
+  if (f >= 2 && f <= 6) {  // flying sparks
+    for (int k = 0; k < 6; k++) {
+      double a = k * 1.047 + f * 0.3, rad = 2.5 + f * 1.2;
+      img.set(ox + 7 + int(std::cos(a) * rad), oy + 7 + int(std::sin(a) * rad), 0xFFF0A0);
+    }
+  }
 }
 
 // Dissolve: the tile cracks, breaks into shrinking pieces and turns to dust.
 void dissolve(Image &img, int ox, int oy, const Style &st, int f) {
-    Image tile(16, 16);
-    single_tile(tile, 0, 0, st);
-    Rng rng(uint32_t(200 + f));
-    uint32_t crack = shade(st.single, -160);
-    if (f == 0) {
-        blit_all(img, ox, oy, tile, false);
-        const int cr[][2] = {{7, 1}, {7, 2}, {6, 3}, {6, 4}, {7, 5}, {8, 6}, {8, 7}, {7, 8}, {6, 9}, {6, 10},
-                             {7, 11}, {7, 12}, {2, 6}, {3, 6}, {4, 7}, {5, 7}, {9, 8}, {10, 8}, {11, 9}, {12, 9}};
-        for (auto &p : cr) img.set(ox + p[0], oy + p[1], crack);
-        return;
-    }
-    // four quarters moving apart and shrinking
-    int shrink = f * 2, spread = f;
-    for (int q = 0; q < 4; q++) {
-        int qx = (q & 1) * 8, qy = (q >> 1) * 8;
-        int dx = (q & 1) ? spread : -spread, dy = (q >> 1) ? spread : -spread;
-        int size = 8 - shrink + (f == 3 ? 1 : 0);
-        for (int y = 0; y < size; y++)
-            for (int x = 0; x < size; x++) {
-                if (f >= 2 && rng.below(3) == 0) continue;
-                int sx = qx + x + shrink / 2, sy = qy + y + shrink / 2;
-                img.set(ox + qx + x + shrink / 2 + dx, oy + qy + y + shrink / 2 + dy + (f - 1),
-                        f == 3 ? shade(st.single, -60) : tile.get(sx, sy));
-            }
-    }
+  Image tile(16, 16);
+  single_tile(tile, 0, 0, st);
+  Rng rng(uint32_t(200 + f));
+  uint32_t crack = shade(st.single, -160);
+  if (f == 0) {
+    blit_all(img, ox, oy, tile, false);
+    const int cr[][2] = {{7, 1},  {7, 2},  {6, 3}, {6, 4}, {7, 5}, {8, 6}, {8, 7}, {7, 8},  {6, 9},  {6, 10},
+                         {7, 11}, {7, 12}, {2, 6}, {3, 6}, {4, 7}, {5, 7}, {9, 8}, {10, 8}, {11, 9}, {12, 9}};
+    for (auto &p : cr) img.set(ox + p[0], oy + p[1], crack);
+    return;
+  }
+  // four quarters moving apart and shrinking
+  int shrink = f * 2, spread = f;
+  for (int q = 0; q < 4; q++) {
+    int qx = (q & 1) * 8, qy = (q >> 1) * 8;
+    int dx = (q & 1) ? spread : -spread, dy = (q >> 1) ? spread : -spread;
+    int size = 8 - shrink + (f == 3 ? 1 : 0);
+    for (int y = 0; y < size; y++)
+      for (int x = 0; x < size; x++) {
+        if (f >= 2 && rng.below(3) == 0) continue;
+        int sx = qx + x + shrink / 2, sy = qy + y + shrink / 2;
+        img.set(ox + qx + x + shrink / 2 + dx, oy + qy + y + shrink / 2 + dy + (f - 1),
+                f == 3 ? shade(st.single, -60) : tile.get(sx, sy));
+      }
+  }
 }
 
 }  // namespace
 
 Image make_tiles(int set) {
-    const Style &st = kStyles[set];
-    Image img(144, 64);
-    single_tile(img, 0, 0, st);
-    double_tile(img, 16, 0, st, -1);
-    solid_tile(img, 32, 0, st);
-    axis_tile(img, 48, 0, st, true);
-    axis_tile(img, 64, 0, st, false);
-    for (int f = 0; f < 4; f++) double_tile(img, 80 + 16 * f, 0, st, f);
-    for (int d = 0; d < 4; d++) arrow_tile(img, 16 * d, 16, st, d);
-    tele_tile(img, 64, 16, st, -1);
-    for (int f = 0; f < 4; f++) tele_tile(img, 80 + 16 * f, 16, st, f);
-    for (int f = 0; f < 9; f++) explosion(img, 16 * f, 32, f);
-    for (int f = 0; f < 4; f++) dissolve(img, 16 * f, 48, st, f);
-    return img;
+  const Style &st = kStyles[set];
+  Image img(144, 64);
+  single_tile(img, 0, 0, st);
+  double_tile(img, 16, 0, st, -1);
+  solid_tile(img, 32, 0, st);
+  axis_tile(img, 48, 0, st, true);
+  axis_tile(img, 64, 0, st, false);
+  for (int f = 0; f < 4; f++) double_tile(img, 80 + 16 * f, 0, st, f);
+  for (int d = 0; d < 4; d++) arrow_tile(img, 16 * d, 16, st, d);
+  tele_tile(img, 64, 16, st, -1);
+  for (int f = 0; f < 4; f++) tele_tile(img, 80 + 16 * f, 16, st, f);
+  for (int f = 0; f < 9; f++) explosion(img, 16 * f, 32, f);
+  for (int f = 0; f < 4; f++) dissolve(img, 16 * f, 48, st, f);
+  return img;
 }
