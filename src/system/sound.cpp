@@ -1,0 +1,307 @@
+// Sound effects and module music. Effects are SDL_mixer chunks played on eight channels in
+// rotation; music is a tracker module rendered by libmodplug inside SDL_mixer's music hook.
+// In script mode the hook is driven from the frame hook on the virtual clock instead.
+#include "system/sound.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/plat.h"
+#include "platform/winksa.h"
+
+int32_t music_volume = 100;
+int32_t sound_volume = 80;
+
+int32_t mpFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
+int32_t mpResamplingMode = MODPLUG_RESAMPLE_LINEAR;
+int32_t mpFrequency = 22050;
+int32_t mpChannels = 2;
+int32_t mpReverbDepth = 0;
+int32_t mpReverbDelay = 0;
+int32_t mpBassAmount = 0;
+int32_t mpBassRange = 0;
+int32_t mpSurroundDepth = 0;
+int32_t mpSurroundDelay = 0;
+
+const char *mus_names[MUSIC_COUNT] = {"sfx/menu",  "sfx/game1",      "sfx/game2",      "sfx/game3",
+                                      "sfx/game4", "sfx/game5",      "sfx/game6",      "sfx/game7",
+                                      "sfx/game8", "sfx/zibo-clsx1", "sfx/zibo-clsx2", "sfx/intro"};
+const char *mus_titles[MUSIC_TITLE_COUNT] = {"Hot Spot III", "Busted",  "Future",          "Aggressive", "Perish",
+                                             "Nevertheless", "Seasons", "Dancing Rabbits", "The Essence"};
+const char *snd_names[SFX_COUNT] = {
+    "sfx/alarm",          "sfx/beep1",          "sfx/beep3", "sfx/beep4",  "sfx/explode", "sfx/explode2",
+    "sfx/level_over_die", "sfx/level_over_win", "sfx/pause", "sfx/select", "sfx/walk"};
+
+unsigned char *music[MUSIC_COUNT];
+int32_t musiclength[MUSIC_COUNT];
+ModPlugFile *music_file = nullptr;
+int32_t mpLoops = 0;
+Mix_Chunk *sfxs[SFX_COUNT];
+
+namespace {
+
+const int AUDIO_RATE = 22050;
+const int FRAME_BYTES = 4;  // 16-bit stereo
+
+ModPlug_Settings mp_settings;
+int audio_open = 0;
+int hooked = 0;        // MP_HookMusic is installed (script mode: driven by sound_frame)
+int master_pct = 100;  // loudness of the current module, for true silence at 0
+
+// Script-mode rendering state.
+uint32_t last_tick = 0;
+uint64_t tick_rest = 0;  // ms * Hz not yet turned into whole frames
+FILE *audio_out = nullptr;
+Uint8 render_buf[4096];
+
+// Installs or removes the hook. The caller holds the audio lock or no hook is installed.
+void set_hook(int on) {
+  hooked = on;
+  if (plat_scripted()) return;
+  if (on)
+    Mix_HookMusic(MP_HookMusic, music_file);
+  else
+    Mix_HookMusic(nullptr, nullptr);
+}
+
+// Removes the hook and releases the module; the caller holds the audio lock.
+void unload_locked(void) {
+  if (!music_file) return;
+  set_hook(0);
+  ModPlug_Unload(music_file);
+  music_file = nullptr;
+}
+
+void restart_clock(void) {
+  last_tick = plat_ticks();
+  tick_rest = 0;
+}
+
+void write_audio_out(const Uint8 *data, size_t len) {
+  if (!audio_out) {
+    const char *path = getenv("ZIBO_AUDIO_OUT");
+    if (!path || !*path) return;
+    audio_out = fopen(path, "ab");
+    if (!audio_out) return;
+  }
+  fwrite(data, 1, len, audio_out);
+}
+
+}  // namespace
+
+int mp_master_volume(int percent) { return percent * 256 / 100; }
+
+const char *sound_entry_name(const char *name) {
+  const char *p = strchr(name, '/');
+  if (!p) p = strchr(name, '\\');
+  return p ? p + 1 : name;
+}
+
+void apply_mp_settings(void) {
+  ModPlug_GetSettings(&mp_settings);
+  mp_settings.mFlags = mpFlags;
+  mp_settings.mChannels = mpChannels;
+  mp_settings.mBits = 16;
+  mp_settings.mFrequency = mpFrequency;
+  mp_settings.mResamplingMode = mpResamplingMode;
+  mp_settings.mReverbDepth = mpReverbDepth;
+  mp_settings.mReverbDelay = mpReverbDelay;
+  mp_settings.mBassAmount = mpBassAmount;
+  mp_settings.mBassRange = mpBassRange;
+  mp_settings.mSurroundDepth = mpSurroundDepth;
+  mp_settings.mSurroundDelay = mpSurroundDelay;
+  ModPlug_SetSettings(&mp_settings);
+}
+
+int sound_available(void) { return audio_open; }
+
+void init_sound(void) {
+  if (audio_open) destroy_sound();
+  if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, 2, 2048) < 0) {
+    // The display stays up: the game runs on without sound.
+    printf("Error initializing SDL_mixer: %s\n", SDL_GetError());
+    return;
+  }
+  audio_open = 1;
+  hooked = 0;
+  Mix_AllocateChannels(8);
+  Mix_VolumeMusic(music_volume);
+  Mix_Volume(-1, sound_volume);
+  apply_mp_settings();
+  for (int i = 0; i < SFX_COUNT; i++) sfxs[i] = ZIBO_LoadWAV(snd_names[i]);
+  for (int i = 0; i < MUSIC_COUNT; i++) {
+    music[i] = nullptr;
+    musiclength[i] = 0;
+  }
+  load_music(MUSIC_COUNT - 1);
+  if (plat_scripted()) {
+    // The virtual clock drives the music: the device itself stays quiet.
+    SDL_PauseAudio(1);
+    restart_clock();
+    plat_set_frame_hook(sound_frame);
+  }
+}
+
+Mix_Chunk *ZIBO_LoadWAV(const char *name) {
+  int size = 0;
+  unsigned char *data = loadKSAFile(1, sound_entry_name(name), "wav", &size);
+  if (!data) return nullptr;
+  SDL_RWops *rw = SDL_RWFromConstMem(data, size);
+  Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  free(data);
+  return chunk;
+}
+
+void play_sfx(int idx) {
+  static int channel = 0;
+  plat_trace("sfx %d", idx);
+  if (!audio_open || idx < 0 || idx >= SFX_COUNT) return;
+  channel = (channel + 1) % 8;
+  if (sfxs[idx]) Mix_PlayChannelTimed(channel, sfxs[idx], 0, -1);
+}
+
+unsigned char *LoadBuffer(const char *name, int32_t *len) {
+  int size = 0;
+  unsigned char *data = loadKSAFile(1, sound_entry_name(name), "mod", &size);
+  *len = data ? size : 0;
+  return data;
+}
+
+void load_music(int idx) {
+  if (idx < 0 || idx >= MUSIC_COUNT || music[idx]) return;
+  music[idx] = LoadBuffer(mus_names[idx], &musiclength[idx]);
+  if (!music[idx]) printf("Failed with %s\n", SDL_GetError());
+}
+
+void play_music(int idx, int loops) {
+  plat_trace("music %d %d", idx, loops);
+  if (!audio_open || idx < 0 || idx >= MUSIC_COUNT) return;
+  load_music(idx);
+  SDL_LockAudio();
+  unload_locked();
+  SDL_UnlockAudio();
+  // No hook is installed now, so the audio thread does not touch these.
+  mpLoops = loops;
+  apply_mp_settings();
+  if (!music[idx]) return;
+  music_file = ModPlug_Load(music[idx], musiclength[idx]);
+  if (!music_file) return;
+  master_pct = music_volume;
+  ModPlug_SetMasterVolume(music_file, mp_master_volume(music_volume));
+  ModPlug_Seek(music_file, 0);
+  restart_clock();
+  set_hook(1);
+}
+
+void stop_music(void) {
+  if (!audio_open) return;
+  SDL_LockAudio();
+  unload_locked();
+  SDL_UnlockAudio();
+}
+
+void resume_music(void) {
+  if (!audio_open) return;
+  SDL_LockAudio();
+  if (music_file && !hooked) {
+    restart_clock();
+    set_hook(1);
+  }
+  SDL_UnlockAudio();
+}
+
+void MP_StopMusic(void) { stop_music(); }
+void MP_ResumeMusic(void) { resume_music(); }
+
+void MP_PauseMusic(void) {
+  if (!audio_open) return;
+  SDL_LockAudio();
+  if (music_file) set_hook(0);
+  SDL_UnlockAudio();
+}
+
+int MP_PlayingMusic(void) {
+  if (!audio_open) return 0;
+  SDL_LockAudio();
+  int playing = music_file != nullptr;
+  SDL_UnlockAudio();
+  return playing;
+}
+
+void MP_VolumeMusic(int percent) {
+  if (!audio_open) return;
+  SDL_LockAudio();
+  if (music_file) {
+    master_pct = percent;
+    ModPlug_SetMasterVolume(music_file, mp_master_volume(percent));
+  }
+  SDL_UnlockAudio();
+}
+
+void MP_HookMusic(void *udata, Uint8 *stream, int len) {
+  ModPlugFile *mod = (ModPlugFile *)udata;
+  if (!mod || mod != music_file) {
+    memset(stream, 0, len);
+    return;
+  }
+  int got = ModPlug_Read(mod, stream, len);
+  if (got < 0) got = 0;
+  while (got < len) {
+    // End of the module: count the play, then repeat or release it.
+    if (mpLoops > 0) mpLoops--;
+    if (mpLoops == 0) {
+      memset(stream + got, 0, len - got);
+      unload_locked();
+      return;
+    }
+    // Continue from the start in this same buffer, so the loop has no gap.
+    ModPlug_Seek(mod, 0);
+    int more = ModPlug_Read(mod, stream + got, len - got);
+    if (more <= 0) {
+      memset(stream + got, 0, len - got);
+      break;
+    }
+    got += more;
+  }
+  // libmodplug's smallest master volume is still faintly audible.
+  if (master_pct <= 0) memset(stream, 0, len);
+}
+
+void sound_frame(void) {
+  uint32_t now = plat_ticks();
+  tick_rest += (uint64_t)(uint32_t)(now - last_tick) * AUDIO_RATE;
+  last_tick = now;
+  uint64_t frames = tick_rest / 1000;
+  tick_rest -= frames * 1000;
+  if (!audio_open) return;
+  while (frames > 0 && hooked && music_file) {
+    size_t n = frames < sizeof render_buf / FRAME_BYTES ? (size_t)frames : sizeof render_buf / FRAME_BYTES;
+    MP_HookMusic(music_file, render_buf, (int)(n * FRAME_BYTES));
+    write_audio_out(render_buf, n * FRAME_BYTES);
+    frames -= n;
+  }
+  if (audio_out) fflush(audio_out);
+}
+
+void destroy_sound(void) {
+  if (!audio_open) return;
+  stop_music();
+  for (int i = 0; i < MUSIC_COUNT; i++) {
+    free(music[i]);
+    music[i] = nullptr;
+    musiclength[i] = 0;
+  }
+  for (int i = 0; i < SFX_COUNT; i++) {
+    if (sfxs[i]) Mix_FreeChunk(sfxs[i]);
+    sfxs[i] = nullptr;
+  }
+  if (plat_scripted()) plat_set_frame_hook(nullptr);
+  Mix_CloseAudio();
+  audio_open = 0;
+  if (audio_out) {
+    fclose(audio_out);
+    audio_out = nullptr;
+  }
+}

@@ -1,0 +1,74 @@
+// Sound effects (WAV chunks on eight mixer channels) and tracker-module music rendered by
+// libmodplug through SDL_mixer's music hook.
+#ifndef ZIBO_SOUND_H
+#define ZIBO_SOUND_H
+
+#include <SDL/SDL_mixer.h>
+#include <libmodplug/modplug.h>
+#include <stdint.h>
+
+#define MUSIC_COUNT 12
+#define SFX_COUNT 11
+#define MUSIC_TITLE_COUNT 9
+#define SFX_SELECT 9  // the menus' selection click
+
+extern int32_t music_volume;  // music loudness in percent (default 100)
+extern int32_t sound_volume;  // effect loudness in percent (default 80)
+
+// Module-player settings, read and written by the configuration file.
+extern int32_t mpFlags, mpResamplingMode, mpFrequency, mpChannels;
+extern int32_t mpReverbDepth, mpReverbDelay, mpBassAmount, mpBassRange;
+extern int32_t mpSurroundDepth, mpSurroundDelay;
+
+extern const char *mus_names[MUSIC_COUNT];         // "sfx/menu" .. "sfx/intro"
+extern const char *mus_titles[MUSIC_TITLE_COUNT];  // display titles of music 0 to 8
+extern const char *snd_names[SFX_COUNT];           // "sfx/alarm" .. "sfx/walk"
+
+extern unsigned char *music[MUSIC_COUNT];  // cached raw module data, null until loaded
+extern int32_t musiclength[MUSIC_COUNT];   // byte counts beside them
+extern ModPlugFile *music_file;            // the loaded module, or null
+extern int32_t mpLoops;                    // plays left: <0 forever, 0 ends after this one
+extern Mix_Chunk *sfxs[SFX_COUNT];         // decoded effects, null when missing
+
+// Opens the audio device, loads every effect and the intro jingle. On a device failure it
+// prints the error and leaves the game running silently.
+void init_sound(void);
+// 1 while the audio device is open.
+int sound_available(void);
+// Decodes the effect of a table name from the sound archive; null on failure.
+Mix_Chunk *ZIBO_LoadWAV(const char *name);
+// Plays effect idx (0..10) once on the next of the eight channels.
+void play_sfx(int idx);
+// Stops the current music and starts music idx (0..11); loops: <0 forever, N>0 N plays.
+void play_music(int idx, int loops);
+// Stops and releases the current music; nothing when none is loaded.
+void stop_music(void);
+// Hooks the current module into the mixer again, continuing where it stands.
+void resume_music(void);
+// 1 while a module is loaded; turns 0 by itself after the last play.
+int MP_PlayingMusic(void);
+// Sets the current module's loudness to percent without changing music_volume.
+void MP_VolumeMusic(int percent);
+// Mixer callback: renders the module into stream and applies the repetition rules.
+void MP_HookMusic(void *udata, Uint8 *stream, int len);
+void MP_StopMusic(void);    // same as stop_music
+void MP_ResumeMusic(void);  // same as resume_music
+// Removes the hook but keeps the module loaded, so resume_music continues it.
+void MP_PauseMusic(void);
+// Fills the cache entry of music idx from the archive; prints "Failed with %s" on failure.
+void load_music(int idx);
+// Raw module data of a table name from the sound archive (malloc'd), length in *len.
+unsigned char *LoadBuffer(const char *name, int32_t *len);
+// Releases the music, the cache, the effects, and closes the audio device.
+void destroy_sound(void);
+
+// Hands the mp* settings to libmodplug (16-bit, libmodplug never loops by itself).
+void apply_mp_settings(void);
+// libmodplug master volume for a percentage: p * 256 / 100.
+int mp_master_volume(int percent);
+// Archive entry name of a table name: the part after its first '/' (or '\\').
+const char *sound_entry_name(const char *name);
+// Script mode: renders the music for the virtual time since the last call (the frame hook).
+void sound_frame(void);
+
+#endif

@@ -1,0 +1,147 @@
+// modrender: renders a music module to a WAV through the game's own music hook and
+// libmodplug settings, and prints loudness figures; also measures any 16-bit WAV.
+//
+//   modrender [-l LOOPS] [-v PERCENT] MUSIC OUT.wav
+//       MUSIC: a .mod file, or a music of ./data/sfx.ksa by index (0..11) or name ("game3").
+//   modrender -s FILE.wav
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "synth.h"
+#include "system/sound.h"
+
+static std::vector<unsigned char> read_file(const char *path) {
+  std::vector<unsigned char> out;
+  FILE *f = fopen(path, "rb");
+  if (!f) return out;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  fclose(f);
+  return out;
+}
+
+// Module bytes of a file path, a table index or a table name.
+static std::vector<unsigned char> load_source(const char *src) {
+  std::vector<unsigned char> data = read_file(src);
+  if (!data.empty()) return data;
+  char *end = nullptr;
+  long idx = strtol(src, &end, 10);
+  if (*end) {
+    idx = -1;
+    for (int i = 0; i < MUSIC_COUNT; i++)
+      if (!strcmp(sound_entry_name(mus_names[i]), sound_entry_name(src))) idx = i;
+  }
+  if (idx < 0 || idx >= MUSIC_COUNT) return data;
+  int32_t len = 0;
+  unsigned char *raw = LoadBuffer(mus_names[idx], &len);
+  if (raw) data.assign(raw, raw + len);
+  free(raw);
+  return data;
+}
+
+// Prints length, peak, RMS, clipped samples and the largest step between neighbours;
+// seam (a frame index, or 0) also reports the step across that point.
+static void print_stats(const int16_t *s, size_t frames, int chans, int rate, size_t seam) {
+  double sum = 0, peak = 0, step = 0, seam_step = 0;
+  size_t clipped = 0;
+  for (size_t i = 0; i < frames * chans; i++) {
+    double x = s[i];
+    sum += x * x;
+    peak = fmax(peak, fabs(x));
+    if (s[i] >= 32767 || s[i] <= -32768) clipped++;
+    if (i >= (size_t)chans) {
+      double d = fabs(x - s[i - chans]);
+      step = fmax(step, d);
+      if (seam && i / chans == seam) seam_step = fmax(seam_step, d);
+    }
+  }
+  double rms = sqrt(sum / fmax(1.0, (double)(frames * chans)));
+  printf("length %.2f s  peak %.1f dBFS  rms %.1f dBFS  clipped %zu  max step %.0f", (double)frames / rate,
+         20 * log10(fmax(peak, 1) / 32768), 20 * log10(fmax(rms, 1) / 32768), clipped, step);
+  if (seam) printf("  seam step %.0f", seam_step);
+  printf("\n");
+}
+
+// Exact number of frames libmodplug renders for one play of the module.
+static size_t one_play_frames(std::vector<unsigned char> &mod) {
+  ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
+  size_t bytes = 0;
+  char buf[16384];
+  int n;
+  while (f && (n = ModPlug_Read(f, buf, sizeof buf)) > 0) bytes += n;
+  if (f) ModPlug_Unload(f);
+  return bytes / 4;
+}
+
+static int stats_wav(const char *path) {
+  std::vector<unsigned char> w = read_file(path);
+  if (w.size() < 44 || memcmp(w.data(), "RIFF", 4) || memcmp(w.data() + 8, "WAVE", 4)) {
+    fprintf(stderr, "%s: not a WAV file\n", path);
+    return 1;
+  }
+  int chans = w[22] | w[23] << 8, rate = w[24] | w[25] << 8 | w[26] << 16, bits = w[34] | w[35] << 8;
+  size_t pos = 12;
+  while (pos + 8 <= w.size()) {
+    size_t len = w[pos + 4] | w[pos + 5] << 8 | w[pos + 6] << 16 | (size_t)w[pos + 7] << 24;
+    if (!memcmp(&w[pos], "data", 4) && bits == 16) {
+      len = std::min(len, w.size() - pos - 8);
+      printf("%s: ", path);
+      print_stats((const int16_t *)&w[pos + 8], len / 2 / chans, chans, rate, 0);
+      return 0;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  fprintf(stderr, "%s: no 16-bit data\n", path);
+  return 1;
+}
+
+int main(int argc, char **argv) {
+  int loops = 1, volume = music_volume, opt = 1;
+  if (argc == 3 && !strcmp(argv[1], "-s")) return stats_wav(argv[2]);
+  for (; opt + 1 < argc && argv[opt][0] == '-'; opt += 2) {
+    if (!strcmp(argv[opt], "-l"))
+      loops = atoi(argv[opt + 1]);
+    else if (!strcmp(argv[opt], "-v"))
+      volume = atoi(argv[opt + 1]);
+  }
+  if (argc - opt != 2 || loops < 1) {
+    fprintf(stderr, "usage: modrender [-l LOOPS] [-v PERCENT] MUSIC OUT.wav\n       modrender -s FILE.wav\n");
+    return 2;
+  }
+  std::vector<unsigned char> mod = load_source(argv[opt]);
+  if (mod.empty()) {
+    fprintf(stderr, "%s: no such file or music\n", argv[opt]);
+    return 1;
+  }
+  apply_mp_settings();
+  music_file = ModPlug_Load(mod.data(), (int)mod.size());
+  if (!music_file) {
+    fprintf(stderr, "%s: libmodplug cannot load it\n", argv[opt]);
+    return 1;
+  }
+  int ms = ModPlug_GetLength(music_file);
+  ModPlug_SetMasterVolume(music_file, mp_master_volume(volume));
+  mpLoops = loops;
+  // The game's own hook renders and repeats the module until it releases it.
+  std::vector<int16_t> pcm;
+  int16_t buf[4096];
+  while (music_file && pcm.size() < (size_t)mpFrequency * 2 * 600) {
+    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
+    pcm.insert(pcm.end(), buf, buf + 4096);
+  }
+  while (pcm.size() >= 2 && pcm[pcm.size() - 1] == 0 && pcm[pcm.size() - 2] == 0) pcm.resize(pcm.size() - 2);
+  size_t seam = loops > 1 ? one_play_frames(mod) : 0;
+  printf("%s: module length %d ms  ", argv[opt], ms);
+  print_stats(pcm.data(), pcm.size() / 2, 2, mpFrequency, seam);
+  if (!synth::write_wav16_stereo(argv[opt + 1], pcm.data(), pcm.size() / 2, mpFrequency)) {
+    fprintf(stderr, "%s: cannot write\n", argv[opt + 1]);
+    return 1;
+  }
+  return 0;
+}
