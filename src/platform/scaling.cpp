@@ -1,31 +1,260 @@
-// Scaling filters. Pixel doubling for now; the other filters show it too until they exist.
+// Scaling filters. Each is one pass over the 320 x 240 frame, written as plain loops over
+// whole 16-bit pixels that the compiler turns into vector code: no branches in the inner
+// loops, __restrict rows, duplicated rows copied whole.
 #include "platform/scaling.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/gfx.h"
 
 const char *zoom_modes[6] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
 
-void zoom2_320(SDL_Surface *src, SDL_Surface *dst) {
-  if (!src || !dst) return;
-  SDL_LockSurface(src);
+namespace {
+
+const int SW = 320, SH = 240;  // source size of the fixed-size workers
+// The blur filter's share of aabuf: a plane of raw and a plane of masked source pixels.
+const size_t AABUF_USED = (size_t)(SW + 16) * SH * 2 * sizeof(uint16_t);
+
+typedef uint16_t px;
+
+// Row kernels stay out of line: inlined into the frame loop, GCC loses the __restrict
+// guarantees and stops vectorising them.
+#define NOINLINE __attribute__((noinline))
+
+px *row_of(SDL_Surface *s, int y) { return (px *)((Uint8 *)s->pixels + (size_t)y * s->pitch); }
+
+// 1 when src is a 320 x 240 and dst a (top + 480) x 640 surface, both 2 bytes per pixel.
+int fits(SDL_Surface *src, SDL_Surface *dst, int top) {
+  return src && dst && src->format->BytesPerPixel == 2 && dst->format->BytesPerPixel == 2 && src->w >= SW &&
+         src->h >= SH && dst->w >= 2 * SW && top >= 0 && dst->h >= top + 2 * SH;
+}
+
+void lock_both(SDL_Surface *src, SDL_Surface *dst) {
   SDL_LockSurface(dst);
-  int w = src->w, h = src->h;
-  if (w * 2 > dst->w) w = dst->w / 2;
-  if (h * 2 > dst->h) h = dst->h / 2;
-  for (int y = 0; y < h; y++) {
-    const Uint16 *in = (const Uint16 *)((const Uint8 *)src->pixels + y * src->pitch);
-    Uint16 *out = (Uint16 *)((Uint8 *)dst->pixels + 2 * y * dst->pitch);
-    for (int x = 0; x < w; x++) out[2 * x] = out[2 * x + 1] = in[x];
-    memcpy((Uint8 *)out + dst->pitch, out, (size_t)w * 4);
-  }
-  SDL_UnlockSurface(dst);
+  SDL_LockSurface(src);
+}
+
+void unlock_both(SDL_Surface *src, SDL_Surface *dst) {
   SDL_UnlockSurface(src);
+  SDL_UnlockSurface(dst);
+}
+
+// floor((a + b) / 2) of two masked pixels without leaving 16 bits.
+inline px avg16(px a, px b) { return (px)((a & b) + ((a ^ b) >> 1)); }
+
+// Rows are 320 pixels plus one: kernels read their right neighbour at x + 1 for every x, so
+// each source row gets a copy of its last pixel after it. Their loops then run a fixed 320
+// times, which lets the compiler vectorise them without any tail code; the few output pixels
+// of the last column that the uniform loop gets wrong are set right afterwards.
+const int PAD = SW + 16;  // padded row length (a multiple of 16 pixels)
+
+void pad_row(const px *in, px *out) {
+  memcpy(out, in, SW * sizeof(px));
+  out[SW] = in[SW - 1];
+}
+
+NOINLINE void double_row(const px *__restrict in, px *__restrict out) {
+  for (int x = 0; x < SW; x++) {
+    out[2 * x] = in[x];
+    out[2 * x + 1] = in[x];
+  }
+}
+
+NOINLINE void scale2x_row(const px *__restrict up, const px *__restrict cur, const px *__restrict down,
+                          px *__restrict o0, px *__restrict o1) {
+  // The row with its end pixels repeated, so the left and right neighbours need no tests.
+  px line[SW + 2];
+  line[0] = cur[0];
+  memcpy(line + 1, cur, SW * sizeof(px));
+  line[SW + 1] = cur[SW - 1];
+  for (int x = 0; x < SW; x++) {
+    px d = line[x], e = line[x + 1], f = line[x + 2], b = up[x], h = down[x];
+    bool c = (b != h) & (d != f);
+    o0[2 * x] = (c & (d == b)) ? d : e;
+    o0[2 * x + 1] = (c & (b == f)) ? f : e;
+    o1[2 * x] = (c & (d == h)) ? d : e;
+    o1[2 * x + 1] = (c & (h == f)) ? f : e;
+  }
+}
+
+// cur and nxt are padded rows.
+NOINLINE void bilinear_rows(const px *__restrict cur, const px *__restrict nxt, px *__restrict o0, px *__restrict o1,
+                            px mask) {
+  for (int x = 0; x < SW; x++) {
+    px p = cur[x], q = cur[x + 1], u = nxt[x], v = nxt[x + 1];
+    px pq = avg16(p & mask, q & mask), uv = avg16(u & mask, v & mask);
+    o0[2 * x] = p;
+    o0[2 * x + 1] = pq;
+    o1[2 * x] = avg16(p & mask, u & mask);
+    o1[2 * x + 1] = avg16(pq & mask, uv & mask);
+  }
+  // The last column is copied, not blended with the padding.
+  o0[2 * SW - 1] = cur[SW - 1];
+  o1[2 * SW - 1] = o1[2 * SW - 2];
+}
+
+NOINLINE void bilinear_last_row(const px *__restrict cur, px *__restrict o, px mask) {
+  for (int x = 0; x < SW; x++) {
+    o[2 * x] = cur[x];
+    o[2 * x + 1] = avg16(cur[x] & mask, cur[x + 1] & mask);
+  }
+  o[2 * SW - 1] = cur[SW - 1];
+}
+
+NOINLINE void scanline_rows(const px *__restrict in, px *__restrict o0, px *__restrict o1, px mask) {
+  for (int x = 0; x < SW; x++) {
+    px p = in[x];
+    px dark = (px)((p & mask) >> 2);
+    o0[2 * x] = p;
+    o0[2 * x + 1] = p;
+    o1[2 * x] = dark;
+    o1[2 * x + 1] = dark;
+  }
+}
+
+// Blur, one output row from the padded raw row p and masked rows k (this row) and kn (the
+// next). The even form doubles the row, the odd form blends it with the row below.
+NOINLINE void blur_even_row(const px *__restrict p, const px *__restrict k, px *__restrict o) {
+  for (int x = 0; x < SW; x++) {
+    o[2 * x] = p[x];
+    o[2 * x + 1] = avg16(k[x], k[x + 1]);
+  }
+  o[2 * SW - 1] = p[SW - 1];  // column 639 repeats column 638
+}
+
+NOINLINE void blur_odd_row(const px *__restrict k, const px *__restrict kn, px last, px *__restrict o) {
+  for (int x = 0; x < SW; x++) {
+    o[2 * x] = avg16(k[x], kn[x]);
+    o[2 * x + 1] = avg16(k[x + 1], kn[x]);
+  }
+  o[2 * SW - 2] = o[2 * SW - 1] = last;
+}
+
+// Raw and masked planes of the source, padded rows of PAD pixels.
+NOINLINE void fill_blur_row(const px *__restrict in, px *__restrict raw, px *__restrict masked, px mask) {
+  for (int x = 0; x < SW; x++) {
+    raw[x] = in[x];
+    masked[x] = in[x] & mask;
+  }
+  raw[SW] = raw[SW - 1];
+  masked[SW] = masked[SW - 1];
+}
+
+// aabuf at the size the display mode asks for; 0 when it cannot be had.
+int ensure_aabuf(void) {
+  if (aabuf) return 1;
+  if (full_width <= 0 || full_height <= 0) return 0;
+  size_t size = (size_t)full_width * (size_t)full_height * 4;
+  if (size < AABUF_USED) return 0;
+  aabuf = malloc(size);
+  return aabuf != NULL;
+}
+
+}  // namespace
+
+uint16_t half_mask(const SDL_PixelFormat *fmt) { return (uint16_t)(blur_mask(fmt) | 1); }
+
+uint16_t blur_mask(const SDL_PixelFormat *fmt) {
+  return (uint16_t)(0xFFFFu & ~((1u << fmt->Rshift) | (1u << fmt->Gshift) | (1u << fmt->Bshift)));
+}
+
+uint16_t scanline_mask(const SDL_PixelFormat *fmt) {
+  // The top bit of each channel: 0x80 >> loss is its highest bit before the shift.
+  return (uint16_t)(((0x80u >> fmt->Rloss) << fmt->Rshift) | ((0x80u >> fmt->Gloss) << fmt->Gshift) |
+                    ((0x80u >> fmt->Bloss) << fmt->Bshift));
+}
+
+void zoom2_320(SDL_Surface *src, SDL_Surface *dst) {
+  if (!src || !dst || src->format->BytesPerPixel != 2 || dst->format->BytesPerPixel != 2) return;
+  int w = src->w, h = src->h;
+  if (w > dst->w / 2) w = dst->w / 2;
+  if (h > dst->h / 2) h = dst->h / 2;
+  lock_both(src, dst);
+  for (int y = 0; y < h; y++) {
+    const px *in = row_of(src, y);
+    px *out = row_of(dst, 2 * y);
+    if (w == SW) {
+      double_row(in, out);
+    } else {
+      for (int x = 0; x < w; x++) out[2 * x] = out[2 * x + 1] = in[x];
+    }
+    memcpy(row_of(dst, 2 * y + 1), out, (size_t)w * 2 * sizeof(px));
+  }
+  unlock_both(src, dst);
+}
+
+void Scale2X_320(void) {
+  if (!fits(screen, fscreen, 0)) return;
+  lock_both(screen, fscreen);
+  for (int y = 0; y < SH; y++) {
+    const px *cur = row_of(screen, y);
+    const px *up = y > 0 ? row_of(screen, y - 1) : cur;
+    const px *down = y < SH - 1 ? row_of(screen, y + 1) : cur;
+    scale2x_row(up, cur, down, row_of(fscreen, 2 * y), row_of(fscreen, 2 * y + 1));
+  }
+  unlock_both(screen, fscreen);
+}
+
+void Bilinear2_320(void) {
+  if (!fits(screen, fscreen, 0)) return;
+  px mask = half_mask(screen->format);
+  static px lines[2][PAD];
+  px *cur = lines[0], *nxt = lines[1];
+  lock_both(screen, fscreen);
+  pad_row(row_of(screen, 0), cur);
+  for (int y = 0; y < SH - 1; y++) {
+    pad_row(row_of(screen, y + 1), nxt);
+    bilinear_rows(cur, nxt, row_of(fscreen, 2 * y), row_of(fscreen, 2 * y + 1), mask);
+    px *t = cur;
+    cur = nxt;
+    nxt = t;
+  }
+  px *last = row_of(fscreen, 2 * SH - 2);
+  bilinear_last_row(cur, last, mask);
+  memcpy(row_of(fscreen, 2 * SH - 1), last, 2 * SW * sizeof(px));
+  unlock_both(screen, fscreen);
+}
+
+void Scanline2x_320(void) {
+  if (!fits(screen, fscreen, 0)) return;
+  px mask = scanline_mask(screen->format);
+  lock_both(screen, fscreen);
+  for (int y = 0; y < SH; y++)
+    scanline_rows(row_of(screen, y), row_of(fscreen, 2 * y), row_of(fscreen, 2 * y + 1), mask);
+  unlock_both(screen, fscreen);
+}
+
+void antiAlias2_320(void) {
+  int top = fscreen ? (fscreen->h - 2 * SH) / 2 : 0;
+  if (!fits(screen, fscreen, top)) return;
+  if (!ensure_aabuf()) {
+    // No work buffer: the frame is still shown, plainly doubled.
+    zoom2_320(screen, fscreen);
+    return;
+  }
+  px *raw = (px *)aabuf;
+  px *masked = raw + PAD * SH;
+  px mask = blur_mask(screen->format);
+  SDL_LockSurface(screen);
+  for (int y = 0; y < SH; y++) fill_blur_row(row_of(screen, y), raw + y * PAD, masked + y * PAD, mask);
+  SDL_UnlockSurface(screen);
+
+  SDL_LockSurface(fscreen);
+  for (int y = 0; y < SH - 1; y++) {
+    const px *k = masked + y * PAD;
+    blur_even_row(raw + y * PAD, k, row_of(fscreen, top + 2 * y));
+    blur_odd_row(k, k + PAD, raw[(y + 1) * PAD + SW - 1], row_of(fscreen, top + 2 * y + 1));
+  }
+  // The last source row has no row below to blend with: output row 478 repeats row 479.
+  px *last = row_of(fscreen, top + 2 * SH - 1);
+  blur_even_row(raw + (SH - 1) * PAD, masked + (SH - 1) * PAD, last);
+  memcpy(row_of(fscreen, top + 2 * SH - 2), last, 2 * SW * sizeof(px));
+  SDL_UnlockSurface(fscreen);
 }
 
 void zoom2(void) { zoom2_320(screen, fscreen); }
-void Scale2X(void) { zoom2(); }
-void Bilinear2(void) { zoom2(); }
-void Scanline2x(void) { zoom2(); }
-void antiAlias2(void) { zoom2(); }
+void Scale2X(void) { Scale2X_320(); }
+void Bilinear2(void) { Bilinear2_320(); }
+void Scanline2x(void) { Scanline2x_320(); }
+void antiAlias2(void) { antiAlias2_320(); }
