@@ -1,0 +1,242 @@
+// Level source format, compiler round trip, the move rules and the solver, and the proof
+// of every shipped level.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "level_rules.h"
+#include "level_src.h"
+
+namespace {
+
+// A 12-row level text from a few top rows; the rest of the field is empty.
+std::string level(const char *rows, const char *solution, const char *extra = "") {
+  std::string s = "title: t\ngrid:\n", in(rows);
+  std::istringstream lines(in);
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    line.resize(20, '.');
+    s += line + "\n";
+    n++;
+  }
+  for (; n < 12; n++) s += "....................\n";
+  return s + extra + "solution: " + solution + "\n";
+}
+
+LevelSource parse_ok(const std::string &text) {
+  LevelSource src;
+  std::string err;
+  EXPECT_TRUE(parse_level_text(text, &src, &err)) << err;
+  return src;
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(LevelSource, GridCharactersAndExtraLinesMakeTheirRecords) {
+  LevelSource src = parse_ok(level("S12#|-^v<>T@*", "R", "tele 2 1\nraw 20 12 0 7 9 3\n"));
+  struct {
+    int x, y;
+    LevelRecord want;
+  } cases[] = {
+      {0, 0, {1, 3, 1, 0}},  {1, 0, {0, 1, 1, 1}},  {2, 0, {0, 2, 1, 0}},   {3, 0, {0, 3, 1, 0}},
+      {4, 0, {0, 4, 1, 0}},  {5, 0, {0, 5, 1, 0}},  {6, 0, {0, 1, 2, 0}},   {7, 0, {0, 2, 2, 0}},
+      {8, 0, {0, 3, 2, 0}},  {9, 0, {0, 4, 2, 0}},  {10, 0, {0, 5, 2, 1}},  {11, 0, {0, 1, 3, 0}},
+      {12, 0, {0, 3, 1, 1}}, {13, 0, {0, 0, 0, 0}}, {19, 11, {0, 7, 9, 3}},
+  };
+  for (auto &c : cases) {
+    const LevelRecord &r = src.rec[c.y][c.x];
+    EXPECT_EQ(r.start, c.want.start) << c.x;
+    EXPECT_EQ(r.pic_x, c.want.pic_x) << c.x;
+    EXPECT_EQ(r.pic_y, c.want.pic_y) << c.x;
+    EXPECT_EQ(r.tele, c.want.tele) << c.x;
+  }
+}
+
+TEST(LevelSource, FaultsAreReportedWithTheLine) {
+  struct {
+    std::string text;
+    const char *want;
+  } cases[] = {
+      {"title: t\ngrid:\n..\n", "line 3: grid rows need 20"},
+      {level("S1x", "R"), "line 3: unknown tile 'x'"},
+      {level("S1", "RX"), "moves are U, D, L, R"},
+      {level("S1", "R", "tele 21 1\n"), "cell outside the field"},
+      {level("S1", "R", "raw 1 1 0 1\n"), "raw needs"},
+      {"grid:\n" + std::string(12 * 21, '.'), "grid rows need 20"},
+      {"solution: R\n", "no grid"},
+      {"title: t\ntele 1 1\n", "tele before the grid"},
+      {level("S1", "R").substr(9), "no title"},
+      {"title: t\nwhat: 1\n", "unknown line 'what:'"},
+  };
+  for (auto &c : cases) {
+    LevelSource src;
+    std::string err;
+    EXPECT_FALSE(parse_level_text(c.text, &src, &err)) << c.want;
+    EXPECT_NE(err.find(c.want), std::string::npos) << err << " / " << c.want;
+  }
+}
+
+TEST(LevelSource, CompiledRecordsRoundTripThroughBytesAndText) {
+  LevelSource src = parse_ok(level("S12#|-^v<>T@*\n..2\n", "RRD", "tele 3 2\nraw 4 2 5 2 1 -1\nraw 5 2 0 1 3 7\n"));
+  unsigned char bytes[LV_FILE_SIZE];
+  level_to_bytes(src, bytes);
+  // Little-endian records: the start cell's start flag and picture column.
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[4], 3);
+  EXPECT_EQ(bytes[3 * 16 * 20 + 0], 0);
+  const unsigned char *neg = bytes + (20 + 3) * 16 + 12;  // raw 4 2: tele -1
+  EXPECT_EQ(neg[0], 0xff);
+  EXPECT_EQ(neg[3], 0xff);
+  LevelSource back;
+  ASSERT_TRUE(level_from_bytes(bytes, LV_FILE_SIZE, &back));
+  EXPECT_FALSE(level_from_bytes(bytes, LV_FILE_SIZE - 1, &back));
+  back.title = src.title;
+  back.solution = src.solution;
+  LevelSource again = parse_ok(level_to_text(back));
+  unsigned char bytes2[LV_FILE_SIZE];
+  level_to_bytes(again, bytes2);
+  EXPECT_EQ(memcmp(bytes, bytes2, LV_FILE_SIZE), 0);
+}
+
+TEST(Rules, MovesFollowTheTileRules) {
+  Board b;
+  board_from_level(&b, parse_ok(level("S|", "R")));
+  int f = 0, p = 0;
+  EXPECT_EQ(board_move(&b, DIR_RIGHT, &f, &p), MOVE_REFUSED);  // vertical from the side
+  board_from_level(&b, parse_ok(level(".#..1\nS-", "R")));
+  EXPECT_EQ(board_move(&b, DIR_RIGHT, &f, &p), MOVE_OK);
+  EXPECT_EQ(board_move(&b, DIR_UP, &f, &p), MOVE_REFUSED);  // horizontal allows no up
+  EXPECT_EQ(f, FRAMES_PER_STEP);
+}
+
+TEST(Rules, ReplaysEndTheWayTheEngineWould) {
+  struct {
+    const char *rows, *extra, *moves;
+    MoveResult want;
+    int frames, pushes;
+  } cases[] = {
+      // A double needs two visits: cracked on the first leave, gone on the second.
+      {"S2#", "", "RR", MOVE_OK, 12, 0},
+      {"S2#", "", "RRLR", MOVE_WON, 24, 0},
+      // Leaving the last single onto an empty cell still falls: fall comes first.
+      {"S1", "", "RR", MOVE_FELL, 12, 0},
+      // An arrow pushes onto a vertical tile from the side without any test.
+      {"..1#\nS>|", "", "RUR", MOVE_WON, 18 + 5, 1},
+      // Teleport on arrival; the far end is an arrow that pushes on at once.
+      {"S1T....>1#", "tele 8 1\n", "RRR", MOVE_WON, 18 + 5, 1},
+      // Arrows pointing at each other hold the robot until the time runs out.
+      {"S1><", "", "RR", MOVE_LOOP, 0, 0},
+      // A single tile teleporter end is entered (state 1) and left behind by the jump:
+      // only the next visit clears it, and the jump still happens on the empty cell.
+      {"S1##\n...#", "tele 2 1\ntele 4 2\n", "RUL", MOVE_OK, 18, 0},
+      {"S1##\n...#", "tele 2 1\ntele 4 2\n", "RULL", MOVE_WON, 24, 0},
+      // One teleporter end only: the jump lands on the empty border.
+      {"S11T", "", "RRR", MOVE_FELL, 18, 0},
+  };
+  for (auto &c : cases) {
+    Replay r = replay_solution(parse_ok(level(c.rows, "U", c.extra)), c.moves);
+    EXPECT_EQ(r.result, c.want) << c.rows << " " << c.moves;
+    if (c.want != MOVE_LOOP) {
+      EXPECT_EQ(r.frames, c.frames) << c.rows;
+      EXPECT_EQ(r.pushes, c.pushes) << c.rows;
+    }
+  }
+}
+
+TEST(Rules, StartWithoutStartCellOrTilesEndsAtOnce) {
+  EXPECT_EQ(replay_solution(parse_ok(level("#11#", "R")), "R").result, MOVE_FELL);
+  EXPECT_EQ(replay_solution(parse_ok(level("S#", "R")), "").result, MOVE_WON);
+  // The later of two start cells wins.
+  Board b;
+  board_from_level(&b, parse_ok(level("S..S1#", "R")));
+  EXPECT_EQ(b.rx, 4);
+}
+
+TEST(Rules, TimeLimitAndMargin) {
+  Board b;
+  board_from_level(&b, parse_ok(level("S111112222#", "R")));
+  EXPECT_EQ(b.limit, 20);
+  EXPECT_EQ(b.tiles_left, 9);
+  // 60% of 18 usable seconds is 10.8 s = 324 frames = 54 steps.
+  EXPECT_TRUE(fits_time(54 * FRAMES_PER_STEP, 20));
+  EXPECT_FALSE(fits_time(54 * FRAMES_PER_STEP + 1, 20));
+}
+
+TEST(Solver, TinyBoardsWithKnownAnswers) {
+  struct {
+    const char *rows, *extra;
+    int solved;
+  } cases[] = {
+      {"S1111#", "", 1},
+      {"S1111", "", 0},                     // no tile to stand on at the end
+      {"S11\n..1\n..1#\n..1\n..1", "", 0},  // two tails: one is a dead end
+      {"S2#", "", 1},                       // double: there and back again
+      {"S2", "", 1},                        // the start is a rest both ways
+      {"S12", "", 0},                       // double behind a single
+      {"S>|\n..1\n..#", "", 1},             // arrow onto a vertical tile
+      {"S|1#", "", 0},                      // no way onto it from the side
+      {"S1T..T1#", "", 1},                  // teleport across a gap
+      {"S1T..*1#", "", 1},                  // teleporter end on a solid tile
+      {"S1T..>1#\n..1", "tele 6 1\n", 0},   // pushed past the single below
+      {"S1T..T..T1#", "", 0},               // the third end does not work
+      {"S11\n.11\n.1#", "", 1},
+  };
+  for (auto &c : cases) {
+    Board b;
+    board_from_level(&b, parse_ok(level(c.rows, "U", c.extra)));
+    SolveStats st = solve_level(b, 100000);
+    EXPECT_EQ(st.solved, c.solved) << c.rows;
+    if (st.solved == 1) {
+      EXPECT_EQ(replay_solution(parse_ok(level(c.rows, "U", c.extra)), st.moves).result, MOVE_WON) << c.rows;
+    }
+  }
+}
+
+TEST(Solver, BudgetRunsOutUndecided) {
+  Board b;
+  board_from_level(&b, parse_ok(level("S1111111111111111111\n11111111111111111111\n"
+                                      "1111111111111111111#",
+                                      "R")));
+  SolveStats st = solve_level(b, 3);
+  EXPECT_EQ(st.solved, -1);
+  EXPECT_EQ(st.nodes, 3);
+}
+
+// Every shipped level: the source parses, its solution wins with its last move inside the
+// time margin, the search does not prove it impossible, and the compiled file matches.
+TEST(ShippedLevels, AllEightyAreProven) {
+  for (int set = 0; set < 2; set++) {
+    for (int i = 1; i <= (set ? 32 : 48); i++) {
+      char name[32];
+      snprintf(name, sizeof name, set ? "lev%03d" : "zibo-%03d", i);
+      std::string path = std::string(LEVEL_SRC_DIR) + (set ? "/classic/" : "/normal/") + name + ".txt";
+      LevelSource src;
+      std::string err;
+      ASSERT_TRUE(load_level_source(path.c_str(), &src, &err)) << err;
+      Replay r = replay_solution(src, src.solution);
+      EXPECT_EQ(r.result, MOVE_WON) << name;
+      EXPECT_EQ(r.moves_done, (int)src.solution.size()) << name;
+      Board b;
+      board_from_level(&b, src);
+      EXPECT_TRUE(fits_time(r.frames, b.limit)) << name;
+      EXPECT_NE(solve_level(b, 20000).solved, 0) << name;
+      unsigned char bytes[LV_FILE_SIZE];
+      level_to_bytes(src, bytes);
+      std::string zbl = read_file(std::string(LEVEL_OUT_DIR) + "/" + name + ".zbl");
+      ASSERT_EQ(zbl.size(), (size_t)LV_FILE_SIZE) << name;
+      EXPECT_EQ(memcmp(zbl.data(), bytes, LV_FILE_SIZE), 0) << name;
+    }
+  }
+}

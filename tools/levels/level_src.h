@@ -1,0 +1,37 @@
+// Level sources: the text form of a level, its 3840-byte record file, and parsing both.
+#ifndef ZIBO_LEVEL_SRC_H
+#define ZIBO_LEVEL_SRC_H
+
+#include <stdint.h>
+
+#include <string>
+
+#define LV_W 20
+#define LV_H 12
+#define LV_FILE_SIZE (LV_W * LV_H * 16)
+
+// One record of the level file, as the game reads it.
+struct LevelRecord {
+  int32_t start, pic_x, pic_y, tele;
+};
+
+struct LevelSource {
+  std::string title;
+  std::string solution;         // moves U, D, L, R
+  LevelRecord rec[LV_H][LV_W];  // [row][column], 0-based
+};
+
+// Parses the text form; false with a message in err (line number included) on a fault.
+bool parse_level_text(const std::string &text, LevelSource *out, std::string *err);
+// Reads and parses a file; false with err on a fault.
+bool load_level_source(const char *path, LevelSource *out, std::string *err);
+// Writes the 3840-byte little-endian record file.
+void level_to_bytes(const LevelSource &src, unsigned char out[LV_FILE_SIZE]);
+// Reads records back from a record file of at least LV_FILE_SIZE bytes.
+bool level_from_bytes(const unsigned char *buf, int size, LevelSource *out);
+// Text form of a level (grid with its extra lines); parse_level_text reads it back.
+std::string level_to_text(const LevelSource &src);
+// Grid character of a record, or 0 when it needs a `raw` or `tele` line.
+char record_char(const LevelRecord &r);
+
+#endif
