@@ -178,7 +178,7 @@ Image settings_screen(const Set &s, int theme) {
                          "SOUNDCHECK:        HOT SPOT III~",
                          "RESET TO DEFAULT~",
                          "EXIT TO MENU~"};
-  for (int r = 0; r < 8; r++) text_small(scr, s.at("fontsmall"), 20, 134 + 12 * r, rows[r]);
+  for (int r = 0; r < 8; r++) text_small(scr, s.at("fontsmall"), 24, 136 + 12 * r, rows[r]);
   text_small(scr, s.at("fontsmall"), 12, 134, ".                                   .~");
   return scr;
 }

@@ -82,7 +82,8 @@ uint32_t planet_colour(double u, double v, double, void *) {
 uint32_t sun_colour(double, double v, double, void *) { return mix(0xFFF080, 0xFF4890, int((v + 1.0) * 128)); }
 
 // Scene shared by the pictures of a theme.
-Image backdrop(int t) {
+// On the title the sun of theme 1 sets beside the lettering, elsewhere in the middle.
+Image backdrop(int t, bool title = false) {
   const Look &L = kLooks[t];
   Image img(320, 240);
   if (t == 0) {
@@ -100,9 +101,10 @@ Image backdrop(int t) {
   } else if (t == 1) {
     vgradient(img, 0, 0, 320, 150, L.sky);
     stars(img, 90, 23, 70);
-    disc(img, 160, 118, 58, sun_colour, nullptr);
-    for (int y = 96; y < 150; y += 7)  // stripes cut through the sun
-      fill_rect(img, 100, y, 120, 2 + (y - 96) / 14, mix(L.sky[3], L.sky[4], (y - 96) * 4));
+    int sx = title ? 276 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
+    disc(img, sx, sy, sr, sun_colour, nullptr);
+    for (int y = sy - 22; y < sy + sr; y += 7)  // stripes cut through the sun
+      fill_rect(img, sx - sr, y, 2 * sr, 2 + (y - sy + 22) / 14, img.get(0, y));
     vgradient(img, 0, 150, 320, 90, {0x2A0838, 0x100418});
     for (int y = 150; y < 240; y++) {  // perspective grid floor
       int depth = y - 148;
@@ -191,11 +193,12 @@ static void robot_big(Image &img, int x, int y, const Image &robot, int facing, 
 
 Image make_title(int t, const GlyphSet &g, const Image &robot) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
-  LetterStyle st = title_style(L, 10);
-  draw_letters_centred(img, 160, 8, g, "ZIBO", st);
-  panel(img, 56, 94, 240, 130, L, t == 1 ? 200 : 170);
-  robot_big(img, 6, 146, robot, t == 1 ? 3 : 0, 3, 0x000000);
+  Image img = backdrop(t, true);
+  LetterStyle st = title_style(L, 9);
+  draw_letters_centred(img, 136, 10, g, "ZIBO", st);
+  robot_big(img, 258, 34, robot, t == 1 ? 2 : 0, 3, 0x000000);
+  // the lower part carries the menus, lists and the credits: a calm panel
+  panel(img, 4, 96, 312, 140, L, t == 1 ? 200 : 170);
   return img;
 }
 
