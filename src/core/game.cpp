@@ -1,0 +1,601 @@
+// The level in play: playfield drawing, the play engine and the outcome sequences.
+#include "core/game.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "core/fpshelper.h"
+#include "core/main.h"
+#include "core/map_data.h"
+#include "platform/gfx.h"
+#include "platform/init.h"
+#include "platform/plat.h"
+#include "screens/pause.h"
+#include "system/control.h"
+#include "system/sound.h"
+
+int32_t offx = 0, offy = 0;
+int32_t dir = 0;
+int32_t animframe = 0;
+DissolveSlot dissolve[DISSOLVE_SLOTS];
+int32_t px = 0, py = 0;
+int32_t explosions[EXPLOSION_SLOTS];
+int32_t explode_index = 0;
+
+const char *OUCHWords[4] = {"OUCH", "DANG", "NOOO", "MEEH"};
+const char *WELLDONEWords[4] = {"WELL DONE", "ADMIRABLE", "EXCELLENT", "SPLENDID!"};
+const char *DONEWords[4] = {"DONE", "NICE", "COOL", "YEAH"};
+const char *EndTexts[] = {"you have done it. your mission~",  "is accomplished. all %d levels~",
+                          "are mastered and we hope it has~", "been a pleasure for you to guide~",
+                          "marvok and zibo on their task.~",  "~",
+                          "thanks for playing zibo~",         nullptr};
+
+int (*engine_pause)(void) = pause;
+
+EngineState engine_state;
+SfxLogEntry sfx_log[SFX_LOG_SIZE];
+int32_t sfx_log_count = 0;
+
+namespace {
+
+// Effect numbers of the sound table.
+enum {
+  SFX_ALARM = 0,
+  SFX_BEEP1 = 1,
+  SFX_BEEP3 = 2,
+  SFX_BEEP4 = 3,
+  SFX_EXPLODE = 4,
+  SFX_EXPLODE2 = 5,
+  SFX_LEVEL_DIE = 6,
+  SFX_LEVEL_WIN = 7,
+  SFX_PAUSE = 8,
+  SFX_SELECT_CLICK = 9,
+  SFX_WALK = 10
+};
+
+const int SCORE_LIMIT = 100000;
+const int STAND_LIMIT = 50;  // standing frames after which the tile under the robot changes
+const int STAND_ALARM = 25;  // standing counter value that sounds the alarm
+const int MOVE_FRAMES = 5;
+
+// Direction tables indexed by facing (0 down, 1 up, 2 left, 3 right).
+const int DIR_DX[4] = {0, 0, -1, 1};
+const int DIR_DY[4] = {1, -1, 0, 0};
+// Facing of the arrow tiles TILE_UP .. TILE_RIGHT.
+const int ARROW_DIR[4] = {1, 0, 2, 3};
+// Order in which held directions are tried: up, down, left, right.
+const int TRY_ORDER[4] = {1, 0, 2, 3};
+const uint32_t DIR_BITS[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
+
+void sfx(int idx) {
+  if (sfx_log_count == SFX_LOG_SIZE) {
+    memmove(sfx_log, sfx_log + 1, sizeof sfx_log - sizeof sfx_log[0]);
+    sfx_log_count--;
+  }
+  sfx_log[sfx_log_count].idx = idx;
+  sfx_log[sfx_log_count].frame = plat_frame();
+  sfx_log_count++;
+  play_sfx(idx);
+}
+
+void add_score(int points) {
+  if (Player.score < SCORE_LIMIT) Player.score += points;
+}
+
+int is_teleport_end(int x, int y) {
+  return (x == MapData.tele1_x && y == MapData.tele1_y) || (x == MapData.tele2_x && y == MapData.tele2_y);
+}
+
+// Screen position of a cell's top left corner.
+int cell_sx(int x) { return 16 * (x - 1); }
+int cell_sy(int y) { return 16 * (y + 2); }
+
+void draw_background_window(SDL_Surface *dst, int x, int y) {
+  drawPic(dst, x, y, 16, 16, tiles_backcurrent, offx, offy, 16, 16);
+}
+
+void draw_cell(SDL_Surface *dst, int x, int y) {
+  const MapCell &c = Map[y][x];
+  int sx = cell_sx(x), sy = cell_sy(y);
+  if (c.type == TILE_EMPTY) {
+    draw_background_window(dst, sx, sy);
+    return;
+  }
+  int col = c.pic_x - 1;
+  if (c.type == TILE_DOUBLE)
+    col = 5 + (((x - 1) + (y - 1) + animframe / 4) % 4);
+  else if (is_teleport_end(x, y))
+    col = 5 + animframe / 4;
+  drawPic(dst, sx, sy, 16, 16, tiles, 16 * col, 16 * (c.pic_y - 1), 16, 16);
+}
+
+void start_explosion(int x, int y) {
+  for (int i = 0; i < EXPLOSION_SLOTS; i++) {
+    if (explosions[i] == -1) {
+      explosions[i] = x * 65536 + y * 256;
+      return;
+    }
+  }
+}
+
+void draw_explosions(void) {
+  for (int i = 0; i < EXPLOSION_SLOTS; i++) {
+    int32_t e = explosions[i];
+    if (e == -1) continue;
+    int x = (e >> 16) & 0xffff, y = (e >> 8) & 0xff, frame = e & 0xff;
+    drawPic(screen, cell_sx(x), cell_sy(y), 16, 16, tiles, 16 * frame, 32, 16, 16);
+    explosions[i] = frame >= 7 ? -1 : e + 1;
+  }
+}
+
+// Dissolves single tiles and cracks double tiles whose state says the robot has left them.
+void clear_left_tiles(void) {
+  for (int y = 1; y <= MAP_H; y++) {
+    for (int x = 1; x <= MAP_W; x++) {
+      MapCell &c = Map[y][x];
+      if (c.state < 2) continue;
+      if (c.type == TILE_SINGLE) {
+        MapData.tiles_left--;
+        c.type = TILE_EMPTY;
+        c.state = 0;
+        add_dissolve(x, y);
+        add_score(1);
+      } else if (c.type == TILE_DOUBLE) {
+        c.type = TILE_SINGLE;
+        c.pic_x = 1;
+        c.pic_y = 1;
+        c.state = 0;
+        start_explosion(x, y);
+        sfx(SFX_EXPLODE);
+        add_score(2);
+      }
+    }
+  }
+}
+
+EngineState &at = engine_state;
+
+void enter_cell(int x, int y) {
+  at.cx = x;
+  at.cy = y;
+  MapCell &c = Map[y][x];
+  if (c.type == TILE_SINGLE || c.type == TILE_DOUBLE) c.state++;
+}
+
+void mark_left(int x, int y) {
+  if (Map[y][x].state == 1) Map[y][x].state = 2;
+}
+
+// The robot stands on a tile too long: a double tile cracks, a single one gives way.
+void stand_still(void) {
+  MapCell &c = Map[at.cy][at.cx];
+  if (at.stand == STAND_LIMIT) {
+    if (c.type == TILE_DOUBLE) {
+      c.type = TILE_SINGLE;
+      c.pic_x = 1;
+      c.pic_y = 1;
+      c.state = 0;
+      at.stand = 0;
+    } else if (c.type == TILE_SINGLE) {
+      MapData.tiles_left--;
+      c.type = TILE_EMPTY;
+      c.state = 0;
+      add_dissolve(at.cx, at.cy);
+      at.stand = 0;
+    }
+    return;
+  }
+  if (c.type == TILE_SINGLE || c.type == TILE_DOUBLE) {
+    at.stand++;
+    if (at.stand == STAND_ALARM) sfx(SFX_ALARM);
+  }
+}
+
+void standing_step(uint32_t held) {
+  int d = -1;
+  for (int k = 0; k < 4 && d < 0; k++)
+    if (held & DIR_BITS[TRY_ORDER[k]]) d = TRY_ORDER[k];
+  if (d >= 0) {
+    int tx = at.cx + DIR_DX[d], ty = at.cy + DIR_DY[d];
+    if (move_allowed(Map[at.cy][at.cx].type, Map[ty][tx].type, d)) {
+      mark_left(at.cx, at.cy);
+      dir = d;
+      sfx(SFX_WALK);
+      enter_cell(tx, ty);
+      int32_t t = Map[ty][tx].type;
+      at.stand = (t == TILE_SINGLE || t == TILE_DOUBLE) ? 1 : 0;
+      at.move = d;
+      at.step = 0;
+      return;
+    }
+  }
+  stand_still();
+}
+
+void arrive(void) {
+  if (at.cx == MapData.tele1_x && at.cy == MapData.tele1_y) {
+    at.cx = MapData.tele2_x;
+    at.cy = MapData.tele2_y;
+    px = cell_sx(at.cx);
+    py = cell_sy(at.cy);
+    sfx(SFX_BEEP4);
+  } else if (at.cx == MapData.tele2_x && at.cy == MapData.tele2_y) {
+    at.cx = MapData.tele1_x;
+    at.cy = MapData.tele1_y;
+    px = cell_sx(at.cx);
+    py = cell_sy(at.cy);
+    sfx(SFX_BEEP4);
+  }
+  int32_t t = Map[at.cy][at.cx].type;
+  if (t >= TILE_UP && t <= TILE_RIGHT) {
+    int d = ARROW_DIR[t - TILE_UP];
+    mark_left(at.cx, at.cy);
+    dir = d;
+    enter_cell(at.cx + DIR_DX[d], at.cy + DIR_DY[d]);
+    sfx(SFX_BEEP3);
+    at.stand = 0;
+    at.step = 0;
+    at.move = d;
+    return;
+  }
+  at.move = -1;
+  at.step = 0;
+}
+
+void moving_step(void) {
+  at.step++;
+  int delta = at.step >= MOVE_FRAMES ? 4 : 3;
+  px += DIR_DX[at.move] * delta;
+  py += DIR_DY[at.move] * delta;
+  if (at.step >= MOVE_FRAMES) arrive();
+}
+
+// A click near the robot asks for the direction from the picture's centre to the click.
+uint32_t pointer_request(int32_t mx, int32_t my) {
+  if (mx == -1 || my < 48) return 0;
+  if (mx < px - 16 || mx > px + 32 || my < py - 16 || my > py + 32) return 0;
+  int dx = abs(mx - (px + 8)), dy = abs(my - (py + 8));
+  if (dx <= 10 && dy <= 10) return 0;
+  if (dx < dy) return my >= py + 8 ? CTRL_DOWN : CTRL_UP;
+  return mx >= px + 8 ? CTRL_RIGHT : CTRL_LEFT;
+}
+
+void music_quiet(void) { MP_VolumeMusic(music_volume >> 2); }
+void music_restore(void) { MP_VolumeMusic(music_volume); }
+
+void do_pause(void) {
+  sfx(SFX_PAUSE);
+  music_quiet();
+  int r = engine_pause();
+  if (r == 2) {
+    if (Player.lives > 1) {
+      Player.lives--;
+      cont = 2;
+      at.leave = 1;
+    }
+  } else if (r == 3) {
+    Player.lives = 0;
+    cont = 0;
+    at.leave = 1;
+  }
+  music_restore();
+}
+
+void robot_falls(void) {
+  Player.lives = Player.lives - 1 + Player.keep_lives;
+  Player.flawless = 0;
+  music_quiet();
+  sfx(SFX_EXPLODE2);
+  explode_index = 0;
+  aktion(SEQ_FALL);
+  music_restore();
+  plat_trace("fall %d lives %d score %d", curr_map, Player.lives, Player.score);
+}
+
+void level_won(void) {
+  int won = curr_map;
+  if (Player.flawless == 1) Player.lives++;
+  music_quiet();
+  sfx(SFX_LEVEL_WIN);
+  aktion(SEQ_WON);
+  music_restore();
+  curr_map = curr_map >= maxmap ? 1 : curr_map + 1;
+  add_score(MapData.time + 100);
+  plat_trace("won %d lives %d score %d", won, Player.lives, Player.score);
+}
+
+void time_up(void) {
+  Player.lives = Player.lives - 1 + Player.keep_lives;
+  music_quiet();
+  sfx(SFX_LEVEL_DIE);
+  aktion(SEQ_TIMEUP);
+  music_restore();
+  plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
+}
+
+void draw_play_frame(void) {
+  SDL_FillRect(screen, nullptr, 0);
+  draw_map(screen);
+  drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
+  draw_explosions();
+  show_text();
+}
+
+void tick_timer(uint32_t sec) {
+  if (sec == at.last_sec) return;
+  MapData.time--;
+  if (MapData.time <= 5) sfx(SFX_BEEP1);
+}
+
+void start_attempt(void) {
+  at.cx = MapData.start_x;
+  at.cy = MapData.start_y;
+  px = cell_sx(at.cx);
+  py = cell_sy(at.cy);
+  dir = 0;
+  setup_backgroundpattern();
+  if (classic_mode)
+    tiles = classic_tiles;
+  else
+    tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
+  for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
+  for (int i = 0; i < DISSOLVE_SLOTS; i++) dissolve[i].frame = 0;
+  // No clock second can equal this, so the first frame always takes its second off.
+  at.last_sec = 0xffffffffu;
+  at.move = -1;
+  at.step = at.stand = at.leave = 0;
+}
+
+// ---- outcome sequences ----
+
+struct Sequence {
+  int kind;
+  int word;
+  int done;
+};
+
+void draw_end_texts(void) {
+  static char line1[64];
+  for (int i = 0; EndTexts[i]; i++) {
+    const char *text = EndTexts[i];
+    if (i == 1) {
+      snprintf(line1, sizeof line1, EndTexts[1], maxmap);
+      text = line1;
+    }
+    int n = (int)strlen(text);
+    put_text1(screen, 4 * (41 - n), 128 + 12 * i, text);
+  }
+}
+
+void draw_sequence(const Sequence &s, int blink) {
+  if (s.kind == SEQ_START || s.kind == SEQ_CONTINUE) {
+    drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+  } else {
+    draw_map(screen);
+    draw_raster();
+    drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
+    dir = 5;
+  }
+  show_text();
+  switch (s.kind) {
+    case SEQ_TIMEUP: put_text_large(screen, 48, 120, "TIME UP"); break;
+    case SEQ_FALL:
+      drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
+      if (explode_index <= 7) explode_index++;
+      put_text_large(screen, 96, 120, OUCHWords[s.word]);
+      break;
+    case SEQ_START:
+      drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
+      if (blink) put_text(screen, 48, 208, "PRESS A BUTTON");
+      if (curr_map > 1 && curr_map <= PW_COUNT) {
+        memcpy(last_pw, pw[curr_map - 1], 5);
+        put_text1(screen, 4, 8, "PASSWORD~");
+        snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
+        put_text1(screen, 4, 20, tmp_string);
+      }
+      return;
+    case SEQ_WON:
+      if (curr_map != maxmap) {
+        if (Player.flawless == 1)
+          put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
+        else
+          put_text_large(screen, 100, 120, DONEWords[s.word]);
+        break;
+      }
+      drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
+      cont = 0;
+      fin = 1;
+      draw_end_texts();
+      if (blink) put_text(screen, 48, 216, "PRESS A BUTTON");
+      return;
+    case SEQ_CONTINUE:
+      drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
+      put_text(screen, 2, 192, "CONTINUE~");
+      put_text1(screen, 2, 216, tmp_string_c);
+      return;
+  }
+  if (blink) put_text(screen, 48, 208, "PRESS A BUTTON");
+}
+
+void confirm(Sequence *s) {
+  if (s->kind == SEQ_WON) Player.flawless = 1;
+  s->done = 1;
+  if (Player.lives <= 0 && end_game == 0) {
+    end_game = 1;
+    sfx(SFX_LEVEL_DIE);
+    aktion(SEQ_CONTINUE);
+  }
+}
+
+void handle_sequence_input(Sequence *s, uint32_t bits, int32_t mx) {
+  if (bits & CTRL_QUIT) {
+    quit_zibo = 1;
+    s->done = 1;
+    return;
+  }
+  if (mx != -1) confirm(s);
+  if (bits & (CTRL_ACTION | CTRL_PAUSE)) confirm(s);
+  if (bits & (CTRL_UP | CTRL_LEFT)) {
+    snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
+    sfx(SFX_SELECT_CLICK);
+    cont = 1;
+  }
+  if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
+    snprintf(tmp_string_c, sizeof tmp_string_c, "NO~");
+    sfx(SFX_SELECT_CLICK);
+    cont = 0;
+  }
+}
+
+}  // namespace
+
+int move_allowed(int32_t from_type, int32_t to_type, int d) {
+  int vertical = d == 0 || d == 1;
+  switch (from_type) {
+    case TILE_VERTICAL:
+      if (!vertical) return 0;
+      break;
+    case TILE_HORIZONTAL:
+      if (vertical) return 0;
+      break;
+    case TILE_UP:
+    case TILE_DOWN:
+    case TILE_LEFT:
+    case TILE_RIGHT:
+      if (ARROW_DIR[from_type - TILE_UP] != d) return 0;
+      break;
+    default: break;
+  }
+  if (vertical && to_type == TILE_HORIZONTAL) return 0;
+  if (!vertical && to_type == TILE_VERTICAL) return 0;
+  return 1;
+}
+
+void setup_backgroundpattern(void) {
+  int col = (int)((curr_map - 1) / 1.5);
+  int row = rand() % 4;
+  for (int k = 0; k < 4; k++)
+    drawPic(tiles_backcurrent, 16 * (k & 1), 16 * (k >> 1), 16, 16, tiles_back, 16 * col, 16 * row, 16, 16);
+}
+
+void draw_map(SDL_Surface *dst) {
+  switch (dir) {
+    case 0: offy = (offy + 1) & 15; break;
+    case 1: offy = (offy - 1) & 15; break;
+    case 2: offx = (offx - 1) & 15; break;
+    case 3: offx = (offx + 1) & 15; break;
+    default: break;
+  }
+  for (int x = 128; x <= 304; x += 16) draw_background_window(dst, x, 32);
+  for (int y = 1; y <= MAP_H; y++)
+    for (int x = 1; x <= MAP_W; x++) draw_cell(dst, x, y);
+  draw_dissolves(dst);
+}
+
+void draw_dissolves(SDL_Surface *dst) {
+  for (int i = 0; i < DISSOLVE_SLOTS; i++) {
+    DissolveSlot &d = dissolve[i];
+    if (d.frame <= 0) continue;
+    drawPic(dst, 16 * d.x, 16 * d.y + 48, 16, 16, tiles, 16 * ((d.frame - 1) / 4), 48, 16, 16);
+    d.frame = d.frame >= 16 ? 0 : d.frame + 1;
+  }
+}
+
+void add_dissolve(int x, int y) {
+  for (int i = 0; i < DISSOLVE_SLOTS; i++) {
+    if (dissolve[i].frame == 0) {
+      dissolve[i].frame = 1;
+      dissolve[i].x = x - 1;
+      dissolve[i].y = y - 1;
+      return;
+    }
+  }
+}
+
+void draw_raster(void) {
+  for (int y = 32; y <= 224; y += 16)
+    for (int x = 0; x <= 304; x += 16) drawPic(screen, x, y, 16, 16, raster, 0, 0, 16, 16);
+}
+
+void show_text(void) {
+  snprintf(tmp_string, sizeof tmp_string, "LEVEL   %02d~", curr_map);
+  put_text1(screen, 144, 6, tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "TIME  %02d~", MapData.time);
+  put_text1(screen, 240, 6, tmp_string);
+  snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
+  put_text(screen, 224, 32, tmp_string);
+  int n = Player.lives > 10 ? 10 : Player.lives;
+  for (int i = 0; i < n; i++) drawPic(screen, 288 - 16 * i, 16, 16, 16, anim, 48, 0, 16, 16);
+}
+
+void engine(void) {
+  start_attempt();
+  plat_trace("level %d lives %d score %d tiles %d time %d", curr_map, Player.lives, Player.score, MapData.tiles_left,
+             MapData.time);
+  aktion(SEQ_START);
+  if (quit_zibo) return;
+  initFPS();
+  for (;;) {
+    int32_t mx = -1, my = -1;
+    uint32_t bits = check_controls(&mx, &my, 0, 0, nullptr);
+    animframe = (animframe + 1) % 16;
+    if (bits & CTRL_QUIT) {
+      quit_zibo = 1;
+      at.leave = 1;
+    }
+    if (bits & (CTRL_ACTION | CTRL_PAUSE)) do_pause();
+    uint32_t request = at.move < 0 ? pointer_request(mx, my) : 0;
+    if (quit_zibo) return;
+    draw_play_frame();
+    uint32_t sec = plat_ticks() / 1000;
+    tick_timer(sec);
+    uint32_t held = get_controls() | request;
+    if (held & CTRL_WARP) MapData.tiles_left = 0;
+    if (at.move < 0)
+      standing_step(held);
+    else
+      moving_step();
+    clear_left_tiles();
+    if (at.move < 0 && Map[at.cy][at.cx].type == TILE_EMPTY) {
+      robot_falls();
+      return;
+    }
+    if (at.move < 0 && MapData.tiles_left == 0) {
+      level_won();
+      return;
+    }
+    if (MapData.time <= 0) {
+      time_up();
+      return;
+    }
+    GFX_Flip(screen);
+    controlFPS();
+    if (at.leave) return;
+    at.last_sec = sec;
+  }
+}
+
+void aktion(int kind) {
+  if (quit_zibo) return;
+  plat_trace("screen sequence %d", kind);
+  Sequence s = {kind, (int)(plat_ticks() % 4), 0};
+  snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
+  cont = 1;
+  initFPS();
+  int blink = 1, counter = 1;
+  for (;;) {
+    draw_sequence(s, blink);
+    int32_t mx = -1, my = -1;
+    uint32_t bits = check_controls(&mx, &my, 0, 0, nullptr);
+    handle_sequence_input(&s, bits, mx);
+    if (quit_zibo) break;
+    GFX_Flip(screen);
+    controlFPS();
+    if (s.done) break;
+    counter = (counter + 1) % 8;
+    if (counter == 0) blink = !blink;
+  }
+  setup_backgroundpattern();
+}

@@ -1,0 +1,81 @@
+// The level in play: playfield and HUD drawing, the play engine, and the short sequences
+// (level start, time up, fall, level won, continue prompt, end of the game) around it.
+#ifndef ZIBO_GAME_H
+#define ZIBO_GAME_H
+
+#include <SDL/SDL.h>
+#include <stdint.h>
+
+#define DISSOLVE_SLOTS 16
+#define EXPLOSION_SLOTS 8
+
+// Sequence kinds of aktion.
+#define SEQ_TIMEUP 1
+#define SEQ_FALL 3
+#define SEQ_START 4
+#define SEQ_WON 5
+#define SEQ_CONTINUE 6
+
+// A running dissolve: frame 0 marks a free slot, 1 to 16 the frame drawn next; x, y 0-based.
+struct DissolveSlot {
+  int32_t frame, x, y;
+};
+
+extern int32_t offx, offy;                     // background window offset, 0 to 15
+extern int32_t dir;                            // robot facing: 0 down, 1 up, 2 left, 3 right; 5 stills the background
+extern int32_t animframe;                      // 0 to 15, one step per play frame
+extern DissolveSlot dissolve[DISSOLVE_SLOTS];  // dissolve animations
+extern int32_t px, py;                         // robot picture's screen position
+extern int32_t explosions[EXPLOSION_SLOTS];    // -1 free, else column<<16 | row<<8 | frame
+extern int32_t explode_index;                  // frame of the fall explosion, 0 to 8
+extern const char *OUCHWords[4], *WELLDONEWords[4], *DONEWords[4];
+extern const char *EndTexts[];  // end-of-game lines, null-terminated
+
+// Picks the background pattern for curr_map (random row) and fills tiles_backcurrent.
+void setup_backgroundpattern(void);
+// Scrolls the background by dir, draws the strip under the top bar, the cells and the dissolves.
+void draw_map(SDL_Surface *dst);
+// Draws and advances the running dissolves; a slot is freed after its 16th frame.
+void draw_dissolves(SDL_Surface *dst);
+// Starts a dissolve on cell (x 1..20, y 1..12) in the first free slot; none when all are busy.
+void add_dissolve(int x, int y);
+// Covers screen from y 32 down with the raster overlay.
+void draw_raster(void);
+// Draws the HUD: level, time, score and up to 10 lives.
+void show_text(void);
+
+// Plays one attempt of the loaded level until it is won, lost, left or the program quits;
+// updates Player, curr_map and cont on the way out.
+void engine(void);
+// Runs the outcome sequence of the kind (SEQ_*) until it is confirmed or the program quits.
+void aktion(int kind);
+
+// 1 when a robot standing on from_type may move in direction d (0 down, 1 up, 2 left,
+// 3 right) onto a cell of to_type.
+int move_allowed(int32_t from_type, int32_t to_type, int d);
+
+// The pause menu the engine opens; tests may point it elsewhere. Returns 1, 2 or 3.
+extern int (*engine_pause)(void);
+
+// State of the attempt in play (kept between frames of engine; read by tests).
+struct EngineState {
+  int cx, cy;         // robot's cell (already the target cell during a move)
+  int move;           // facing of the move under way, -1 while standing
+  int step;           // frames done of the move, 0 to 5
+  int stand;          // standing counter on a single or double tile
+  uint32_t last_sec;  // clock second seen at the end of the previous frame
+  int leave;          // 1: the attempt ends after this frame
+};
+extern EngineState engine_state;
+
+// Effects the engine and the sequences have played, with the frame of each (newest last;
+// the oldest are dropped once SFX_LOG_SIZE is reached). For checks in tests.
+#define SFX_LOG_SIZE 256
+struct SfxLogEntry {
+  int32_t idx;
+  uint32_t frame;
+};
+extern SfxLogEntry sfx_log[SFX_LOG_SIZE];
+extern int32_t sfx_log_count;
+
+#endif
