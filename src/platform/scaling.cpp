@@ -13,8 +13,8 @@ const char *zoom_modes[6] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA"
 namespace {
 
 const int SW = 320, SH = 240;  // source size of the fixed-size workers
-// The blur filter's share of aabuf: a plane of raw and a plane of masked source pixels.
-const size_t AABUF_USED = (size_t)(SW + 16) * SH * 2 * sizeof(uint16_t);
+// The blur filter's share of aabuf: the masked source pixels in padded rows.
+const size_t AABUF_USED = (size_t)(SW + 16) * SH * sizeof(uint16_t);
 
 typedef uint16_t px;
 
@@ -49,11 +49,6 @@ inline px avg16(px a, px b) { return (px)((a & b) + ((a ^ b) >> 1)); }
 // of the last column that the uniform loop gets wrong are set right afterwards.
 const int PAD = SW + 16;  // padded row length (a multiple of 16 pixels)
 
-void pad_row(const px *in, px *out) {
-  memcpy(out, in, SW * sizeof(px));
-  out[SW] = in[SW - 1];
-}
-
 NOINLINE void double_row(const px *__restrict in, px *__restrict out) {
   for (int x = 0; x < SW; x++) {
     out[2 * x] = in[x];
@@ -78,28 +73,36 @@ NOINLINE void scale2x_row(const px *__restrict up, const px *__restrict cur, con
   }
 }
 
-// cur and nxt are padded rows.
-NOINLINE void bilinear_rows(const px *__restrict cur, const px *__restrict nxt, px *__restrict o0, px *__restrict o1,
+// One source row prepared for the bilinear filter: m the masked pixels, h the averages of
+// each pixel with its right neighbour (the last one with itself). A row's h serves as the
+// horizontal blend of its own output row and as the lower half of the diagonal blend above.
+NOINLINE void bilinear_prepare(const px *__restrict in, px *__restrict m, px *__restrict h, px mask) {
+  for (int x = 0; x < SW; x++) m[x] = in[x] & mask;
+  m[SW] = m[SW - 1];
+  for (int x = 0; x < SW; x++) h[x] = avg16(m[x], m[x + 1]);
+}
+
+// Output rows 2y and 2y + 1 from source row p (raw) and rows y and y + 1 prepared.
+NOINLINE void bilinear_rows(const px *__restrict p, const px *__restrict m, const px *__restrict h,
+                            const px *__restrict mn, const px *__restrict hn, px *__restrict o0, px *__restrict o1,
                             px mask) {
   for (int x = 0; x < SW; x++) {
-    px p = cur[x], q = cur[x + 1], u = nxt[x], v = nxt[x + 1];
-    px pq = avg16(p & mask, q & mask), uv = avg16(u & mask, v & mask);
-    o0[2 * x] = p;
-    o0[2 * x + 1] = pq;
-    o1[2 * x] = avg16(p & mask, u & mask);
-    o1[2 * x + 1] = avg16(pq & mask, uv & mask);
+    o0[2 * x] = p[x];
+    o0[2 * x + 1] = h[x];
+    o1[2 * x] = avg16(m[x], mn[x]);
+    o1[2 * x + 1] = avg16(h[x] & mask, hn[x] & mask);
   }
-  // The last column is copied, not blended with the padding.
-  o0[2 * SW - 1] = cur[SW - 1];
+  // The last column is copied, not blended with itself.
+  o0[2 * SW - 1] = p[SW - 1];
   o1[2 * SW - 1] = o1[2 * SW - 2];
 }
 
-NOINLINE void bilinear_last_row(const px *__restrict cur, px *__restrict o, px mask) {
+NOINLINE void bilinear_last_row(const px *__restrict p, const px *__restrict h, px *__restrict o) {
   for (int x = 0; x < SW; x++) {
-    o[2 * x] = cur[x];
-    o[2 * x + 1] = avg16(cur[x] & mask, cur[x + 1] & mask);
+    o[2 * x] = p[x];
+    o[2 * x + 1] = h[x];
   }
-  o[2 * SW - 1] = cur[SW - 1];
+  o[2 * SW - 1] = p[SW - 1];
 }
 
 NOINLINE void scanline_rows(const px *__restrict in, px *__restrict o0, px *__restrict o1, px mask) {
@@ -131,13 +134,9 @@ NOINLINE void blur_odd_row(const px *__restrict k, const px *__restrict kn, px l
   o[2 * SW - 2] = o[2 * SW - 1] = last;
 }
 
-// Raw and masked planes of the source, padded rows of PAD pixels.
-NOINLINE void fill_blur_row(const px *__restrict in, px *__restrict raw, px *__restrict masked, px mask) {
-  for (int x = 0; x < SW; x++) {
-    raw[x] = in[x];
-    masked[x] = in[x] & mask;
-  }
-  raw[SW] = raw[SW - 1];
+// The masked plane of the source: padded rows of PAD pixels.
+NOINLINE void fill_blur_row(const px *__restrict in, px *__restrict masked, px mask) {
+  for (int x = 0; x < SW; x++) masked[x] = in[x] & mask;
   masked[SW] = masked[SW - 1];
 }
 
@@ -199,19 +198,20 @@ void Scale2X_320(void) {
 void Bilinear2_320(void) {
   if (!fits(screen, fscreen, 0)) return;
   px mask = half_mask(screen->format);
-  static px lines[2][PAD];
-  px *cur = lines[0], *nxt = lines[1];
+  static px rows[2][2][PAD];  // [this row, next row][masked, horizontal blend]
+  px(*cur)[PAD] = rows[0], (*nxt)[PAD] = rows[1];
   lock_both(screen, fscreen);
-  pad_row(row_of(screen, 0), cur);
+  bilinear_prepare(row_of(screen, 0), cur[0], cur[1], mask);
   for (int y = 0; y < SH - 1; y++) {
-    pad_row(row_of(screen, y + 1), nxt);
-    bilinear_rows(cur, nxt, row_of(fscreen, 2 * y), row_of(fscreen, 2 * y + 1), mask);
-    px *t = cur;
+    bilinear_prepare(row_of(screen, y + 1), nxt[0], nxt[1], mask);
+    bilinear_rows(row_of(screen, y), cur[0], cur[1], nxt[0], nxt[1], row_of(fscreen, 2 * y), row_of(fscreen, 2 * y + 1),
+                  mask);
+    px(*t)[PAD] = cur;
     cur = nxt;
     nxt = t;
   }
   px *last = row_of(fscreen, 2 * SH - 2);
-  bilinear_last_row(cur, last, mask);
+  bilinear_last_row(row_of(screen, SH - 1), cur[1], last);
   memcpy(row_of(fscreen, 2 * SH - 1), last, 2 * SW * sizeof(px));
   unlock_both(screen, fscreen);
 }
@@ -233,24 +233,22 @@ void antiAlias2_320(void) {
     zoom2_320(screen, fscreen);
     return;
   }
-  px *raw = (px *)aabuf;
-  px *masked = raw + PAD * SH;
+  // aabuf holds the masked value of every source pixel, computed once; the raw values are
+  // read from the source itself.
+  px *masked = (px *)aabuf;
   px mask = blur_mask(screen->format);
-  SDL_LockSurface(screen);
-  for (int y = 0; y < SH; y++) fill_blur_row(row_of(screen, y), raw + y * PAD, masked + y * PAD, mask);
-  SDL_UnlockSurface(screen);
-
-  SDL_LockSurface(fscreen);
+  lock_both(screen, fscreen);
+  for (int y = 0; y < SH; y++) fill_blur_row(row_of(screen, y), masked + y * PAD, mask);
   for (int y = 0; y < SH - 1; y++) {
     const px *k = masked + y * PAD;
-    blur_even_row(raw + y * PAD, k, row_of(fscreen, top + 2 * y));
-    blur_odd_row(k, k + PAD, raw[(y + 1) * PAD + SW - 1], row_of(fscreen, top + 2 * y + 1));
+    blur_even_row(row_of(screen, y), k, row_of(fscreen, top + 2 * y));
+    blur_odd_row(k, k + PAD, row_of(screen, y + 1)[SW - 1], row_of(fscreen, top + 2 * y + 1));
   }
   // The last source row has no row below to blend with: output row 478 repeats row 479.
   px *last = row_of(fscreen, top + 2 * SH - 1);
-  blur_even_row(raw + (SH - 1) * PAD, masked + (SH - 1) * PAD, last);
+  blur_even_row(row_of(screen, SH - 1), masked + (SH - 1) * PAD, last);
   memcpy(row_of(fscreen, top + 2 * SH - 2), last, 2 * SW * sizeof(px));
-  SDL_UnlockSurface(fscreen);
+  unlock_both(screen, fscreen);
 }
 
 void zoom2(void) { zoom2_320(screen, fscreen); }
