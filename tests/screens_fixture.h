@@ -1,0 +1,102 @@
+// Shared fixture of the front-end screen tests: dummy video, a scripted run, a trace file.
+#ifndef ZIBO_SCREENS_FIXTURE_H
+#define ZIBO_SCREENS_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/main.h"
+#include "platform/init.h"
+#include "platform/plat.h"
+#include "screens/password.h"
+#include "system/control.h"
+#include "test_util.h"
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  std::string dir, trace_path;
+
+  void SetUp() override {
+    start_dummy_video();
+    resetdefault_controls();
+    dir = make_temp_dir(true);
+    trace_path = dir + "/trace.txt";
+    unsetenv("ZIBO_SCRIPT");
+    setenv("ZIBO_TRACE", trace_path.c_str(), 1);
+    plat_init();
+    quit_zibo = 0;
+    curr_map = 1;
+    maxmap = 48;
+    classic_mode = 0;
+    got_highscore = 0;
+    level_warp_activated = 0;
+    gfx_scheme = 0;
+    Player = PlayerRecord{};
+    strcpy(last_pw, "AAAA");
+  }
+
+  void TearDown() override {
+    plat_shutdown();
+    unsetenv("ZIBO_TRACE");
+    plat_reset();
+    memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+    }
+    quit_zibo = 0;
+    curr_map = 1;
+    maxmap = 48;
+    classic_mode = 0;
+    level_warp_activated = 0;
+    Player = PlayerRecord{};
+  }
+
+  // Loads a script; when it runs out, the next poll reports a quit.
+  void script(const std::string &text) {
+    char err[128] = "";
+    ASSERT_EQ(plat_load_script(text.c_str(), err, sizeof err), 0) << err << "\n" << text;
+  }
+
+  // Trace lines so far, each "FRAME text".
+  std::vector<std::string> trace() const {
+    std::vector<std::string> lines;
+    std::ifstream in(trace_path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  // Trace lines without their frame numbers, only those starting with prefix.
+  std::vector<std::string> events(const std::string &prefix) const {
+    std::vector<std::string> out;
+    for (const std::string &l : trace()) {
+      std::string text = l.substr(l.find(' ') + 1);
+      if (text.compare(0, prefix.size(), prefix) == 0) out.push_back(text);
+    }
+    return out;
+  }
+
+  // Frame number of the first trace line whose text is exactly text, or -1.
+  long frame_of(const std::string &text) const {
+    for (const std::string &l : trace())
+      if (l.substr(l.find(' ') + 1) == text) return atol(l.c_str());
+    return -1;
+  }
+
+  // "key a\nwait 1\n..." for each character of a word, typed one frame apart.
+  static std::string type(const std::string &word) {
+    std::string s;
+    for (char c : word) {
+      std::string name(1, (char)tolower((unsigned char)c));
+      if (c == ' ') name = "space";
+      s += "key " + name + "\nwait 1\n";
+    }
+    return s;
+  }
+};
+
+#endif
