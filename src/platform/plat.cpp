@@ -265,10 +265,14 @@ void script_step(void) {
   if (button_up_pending >= 0) push_button(button_up_pending, 0);
   key_up_pending = button_up_pending = -1;
   if (wait_left > 0 && --wait_left > 0) return;
-  while (wait_left == 0 && script_pos < script.size()) run_command(script[script_pos++]);
-  if (wait_left > 0) return;
-  if (script_pos >= script.size() && !quit_sent && key_up_pending < 0 && button_up_pending < 0) {
-    // The script has run out: end the run through the normal shutdown.
+  bool ran = false;
+  while (wait_left == 0 && script_pos < script.size()) {
+    run_command(script[script_pos++]);
+    ran = true;
+  }
+  if (wait_left == 0 && !ran && !quit_sent) {
+    // The script has run out: end the run through the normal shutdown, one poll after
+    // the last command so that its input is seen on its own.
     push_quit();
     quit_sent = 1;
   }
