@@ -119,8 +119,9 @@ int sound_available(void) { return audio_open; }
 void init_sound(void) {
   if (audio_open) destroy_sound();
   if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16LSB, 2, 2048) < 0) {
-    // The display stays up: the game runs on without sound.
+    // Only the audio part is shut down: the display stays up and the game runs on silently.
     printf("Error initializing SDL_mixer: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   audio_open = 1;

@@ -1,0 +1,412 @@
+// Sound module: effect loading and channel rotation, the music hook's repetition rules,
+// restart and resume, volumes, failures, and the virtual-clock rendering of script mode.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+#include "platform/plat.h"
+#include "platform/winksa.h"
+#include "system/sound.h"
+#include "test_util.h"
+
+namespace {
+
+const int JINGLE = 11;
+const int BUF_BYTES = 4096;  // 1024 stereo frames
+
+// Exact number of frames one play of music idx renders with the game's settings.
+size_t one_play_frames(int idx) {
+  apply_mp_settings();
+  ModPlugFile *f = ModPlug_Load(music[idx], musiclength[idx]);
+  if (!f) return 0;
+  size_t bytes = 0;
+  char buf[BUF_BYTES];
+  int n;
+  while ((n = ModPlug_Read(f, buf, sizeof buf)) > 0) bytes += n;
+  ModPlug_Unload(f);
+  return bytes / 4;
+}
+
+// The first `frames` frames of music idx as libmodplug renders them at full volume.
+std::vector<unsigned char> reference_render(int idx, size_t frames) {
+  apply_mp_settings();
+  ModPlugFile *f = ModPlug_Load(music[idx], musiclength[idx]);
+  std::vector<unsigned char> out(frames * 4);
+  ModPlug_SetMasterVolume(f, mp_master_volume(100));
+  ModPlug_Seek(f, 0);
+  size_t got = 0;
+  while (got < out.size()) {
+    int n = ModPlug_Read(f, out.data() + got, (int)(out.size() - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  ModPlug_Unload(f);
+  return out;
+}
+
+// Drives the hook as the audio thread would, one buffer at a time, until the module is
+// released or max_frames have passed; returns the frames rendered.
+size_t render(size_t max_frames, std::vector<int16_t> *out = nullptr) {
+  Uint8 buf[BUF_BYTES];
+  size_t frames = 0;
+  while (frames < max_frames) {
+    SDL_LockAudio();
+    ModPlugFile *f = music_file;
+    if (f) MP_HookMusic(f, buf, sizeof buf);
+    SDL_UnlockAudio();
+    if (!f) break;
+    if (out) out->insert(out->end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
+    frames += BUF_BYTES / 4;
+  }
+  return frames;
+}
+
+// libmodplug's noise-reduction filter carries its state from one module to the next, so a
+// fresh start may differ from a reference in its very first frames only.
+const size_t SETTLE = 4 * 4;  // bytes
+
+bool same_sound(const void *a, const void *b, size_t bytes) {
+  return bytes <= SETTLE || memcmp((const char *)a + SETTLE, (const char *)b + SETTLE, bytes - SETTLE) == 0;
+}
+
+double rms(const std::vector<int16_t> &s) {
+  double sum = 0;
+  for (int16_t x : s) sum += (double)x * x;
+  return s.empty() ? 0 : sqrt(sum / s.size());
+}
+
+std::string captured(void) {
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+int count(const std::string &s, const std::string &what) {
+  int n = 0;
+  for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) n++;
+  return n;
+}
+
+class SoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(build_dir().c_str()), 0);
+    closeArchives();
+    start_dummy_video();
+    music_volume = 100;
+    sound_volume = 80;
+    init_sound();
+    ASSERT_TRUE(sound_available());
+    SDL_PauseAudio(1);  // the tests drive the hook themselves
+  }
+  void TearDown() override {
+    destroy_sound();
+    plat_reset();
+    unsetenv("ZIBO_AUDIO_OUT");
+    closeArchives();
+    ASSERT_EQ(chdir(build_dir().c_str()), 0);
+  }
+};
+
+TEST_F(SoundTest, EveryEffectDecodesAndTheJingleIsCachedAtStart) {
+  for (int i = 0; i < SFX_COUNT; i++) {
+    ASSERT_NE(sfxs[i], nullptr) << snd_names[i];
+    double seconds = sfxs[i]->alen / (22050.0 * 4);
+    EXPECT_GE(seconds, 0.03) << snd_names[i];
+    EXPECT_LE(seconds, 1.5) << snd_names[i];
+  }
+  EXPECT_NE(music[JINGLE], nullptr);
+  for (int i = 0; i < JINGLE; i++) EXPECT_EQ(music[i], nullptr) << "only the jingle is read at start";
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+}
+
+TEST_F(SoundTest, TableNamesMapToArchiveEntries) {
+  EXPECT_STREQ(sound_entry_name("sfx/alarm"), "alarm");
+  EXPECT_STREQ(sound_entry_name("sfx\\intro"), "intro");
+  EXPECT_STREQ(sound_entry_name("a/b\\c"), "b\\c");
+  EXPECT_STREQ(sound_entry_name("walk"), "walk");
+  EXPECT_STREQ(mus_titles[0], "Hot Spot III");
+  EXPECT_STREQ(mus_titles[8], "The Essence");
+  EXPECT_STREQ(mus_names[9], "sfx/zibo-clsx1");
+  EXPECT_STREQ(snd_names[SFX_SELECT], "sfx/select");
+}
+
+TEST_F(SoundTest, JingleWithOneLoopEndsByItself) {
+  play_music(JINGLE, 1);
+  ASSERT_EQ(MP_PlayingMusic(), 1);
+  size_t len = one_play_frames(JINGLE);
+  size_t frames = render(len * 4);
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+  EXPECT_GE(frames, len);
+  EXPECT_LT(frames, len + BUF_BYTES / 4 + 1);
+}
+
+TEST_F(SoundTest, LoopCountsGiveTheNumberOfPlays) {
+  struct {
+    int loops;
+    int plays;  // 0: never ends
+  } cases[] = {{2, 2}, {1, 1}, {0, 1}, {3, 3}, {-1, 0}};
+  size_t len = 0;
+  for (auto c : cases) {
+    play_music(JINGLE, c.loops);
+    if (!len) len = one_play_frames(JINGLE);
+    size_t frames = render(len * 5);
+    if (c.plays == 0) {
+      EXPECT_EQ(MP_PlayingMusic(), 1) << "loops -1 never stops";
+      EXPECT_GE(frames, len * 5);
+    } else {
+      EXPECT_EQ(MP_PlayingMusic(), 0) << "loops " << c.loops;
+      EXPECT_GE(frames, len * c.plays) << "loops " << c.loops;
+      EXPECT_LE(frames, len * c.plays + BUF_BYTES / 4) << "loops " << c.loops;
+    }
+  }
+  stop_music();
+}
+
+TEST_F(SoundTest, RepeatsWithoutAGapAtTheLoopPoint) {
+  play_music(JINGLE, 2);
+  size_t len = one_play_frames(JINGLE);
+  std::vector<int16_t> out;
+  render(len * 3, &out);
+  std::vector<unsigned char> ref = reference_render(JINGLE, 4096);
+  // The second play starts exactly where the first ended, even inside one buffer.
+  ASSERT_GE(out.size(), (len + 4096) * 2);
+  EXPECT_TRUE(same_sound(&out[len * 2], ref.data(), ref.size()));
+}
+
+TEST_F(SoundTest, PlayingTheSameIndexRestartsIt) {
+  play_music(JINGLE, -1);
+  std::vector<int16_t> first, again;
+  render(1024, &first);
+  render(8 * 1024);
+  play_music(JINGLE, -1);
+  render(1024, &again);
+  ASSERT_EQ(first.size(), again.size());
+  EXPECT_TRUE(same_sound(first.data(), again.data(), first.size() * 2));
+  std::vector<unsigned char> ref = reference_render(JINGLE, 1024);
+  EXPECT_TRUE(same_sound(first.data(), ref.data(), ref.size()));
+}
+
+TEST_F(SoundTest, StopAndResumeWithoutMusicDoNothing) {
+  stop_music();
+  stop_music();
+  resume_music();
+  MP_VolumeMusic(25);
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+  play_music(JINGLE, -1);
+  stop_music();
+  resume_music();
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+  EXPECT_EQ(music_file, nullptr);
+  EXPECT_NE(music[JINGLE], nullptr) << "the cache stays";
+}
+
+TEST_F(SoundTest, MasterVolumeConversion) {
+  struct {
+    int percent, master;
+  } cases[] = {{100, 256}, {80, 204}, {50, 128}, {25, 64}, {10, 25}, {0, 0}};
+  for (auto c : cases) EXPECT_EQ(mp_master_volume(c.percent), c.master) << c.percent;
+}
+
+TEST_F(SoundTest, VolumeChangesTheModuleButNotTheSetting) {
+  std::vector<int16_t> full, quarter;
+  play_music(1, -1);
+  render(22050, &full);
+  play_music(1, -1);
+  MP_VolumeMusic(25);
+  EXPECT_EQ(music_volume, 100);
+  render(22050, &quarter);
+  double ratio = rms(quarter) / rms(full);
+  EXPECT_GT(ratio, 0.15);
+  EXPECT_LT(ratio, 0.35);
+  std::vector<int16_t> silent;
+  MP_VolumeMusic(0);
+  render(4096, &silent);
+  EXPECT_EQ(rms(silent), 0.0);
+  stop_music();
+}
+
+TEST_F(SoundTest, NinthEffectReusesTheFirstChannel) {
+  for (int i = 0; i < 8; i++) play_sfx(i);
+  int first = -1;
+  for (int ch = 0; ch < 8; ch++) {
+    ASSERT_TRUE(Mix_Playing(ch)) << ch;
+    if (Mix_GetChunk(ch) == sfxs[0]) first = ch;
+  }
+  ASSERT_GE(first, 0);
+  Mix_Chunk *before[8];
+  for (int ch = 0; ch < 8; ch++) before[ch] = Mix_GetChunk(ch);
+  play_sfx(8);
+  for (int ch = 0; ch < 8; ch++) EXPECT_EQ(Mix_GetChunk(ch), ch == first ? sfxs[8] : before[ch]) << ch;
+  play_sfx(-1);  // out of range: ignored
+  play_sfx(SFX_COUNT);
+}
+
+TEST_F(SoundTest, SoundAndMusicAreTraced) {
+  std::string dir = make_temp_dir(false);
+  std::string path = dir + "/trace.txt";
+  setenv("ZIBO_TRACE", path.c_str(), 1);
+  plat_init();
+  play_sfx(3);
+  play_music(JINGLE, 1);
+  play_music(2, -1);
+  plat_shutdown();
+  unsetenv("ZIBO_TRACE");
+  std::vector<unsigned char> raw = read_bytes(path);
+  std::string trace(raw.begin(), raw.end());
+  EXPECT_NE(trace.find(" sfx 3\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" music 11 1\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" music 2 -1\n"), std::string::npos) << trace;
+}
+
+TEST_F(SoundTest, MissingMusicIsReportedOnEveryAttempt) {
+  // An archive with the jingle and one effect only.
+  int size = 0;
+  unsigned char *jingle = loadKSAFile(1, "intro", "mod", &size);
+  ASSERT_NE(jingle, nullptr);
+  TestEntry intro{"intro.mod", std::vector<unsigned char>(jingle, jingle + size)};
+  free(jingle);
+  unsigned char *walk = loadKSAFile(1, "walk", "wav", &size);
+  ASSERT_NE(walk, nullptr);
+  TestEntry step{"walk.wav", std::vector<unsigned char>(walk, walk + size)};
+  free(walk);
+  destroy_sound();
+  closeArchives();
+  std::string dir = make_temp_dir(true);
+  ASSERT_EQ(mkdir("data", 0755), 0);
+  write_archive("data/sfx.ksa", {intro, step});
+
+  testing::internal::CaptureStdout();
+  init_sound();
+  SDL_PauseAudio(1);
+  EXPECT_EQ(captured(), "");
+  EXPECT_NE(sfxs[10], nullptr);
+  EXPECT_EQ(sfxs[0], nullptr);
+  play_sfx(0);  // a missing effect plays nothing, silently
+
+  play_music(JINGLE, -1);
+  ASSERT_EQ(MP_PlayingMusic(), 1);
+  testing::internal::CaptureStdout();
+  play_music(4, -1);
+  std::string out = captured();
+  EXPECT_EQ(count(out, "Failed with "), 1) << out;
+  EXPECT_EQ(MP_PlayingMusic(), 0) << "the previous music has stopped";
+  testing::internal::CaptureStdout();
+  play_music(4, -1);
+  resume_music();
+  EXPECT_EQ(count(captured(), "Failed with "), 1);
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+  EXPECT_EQ(music[4], nullptr);
+}
+
+TEST_F(SoundTest, MissingJingleIsReportedAtStart) {
+  destroy_sound();
+  closeArchives();
+  make_temp_dir(true);  // no archive at all
+  testing::internal::CaptureStdout();
+  init_sound();
+  std::string out = captured();
+  EXPECT_EQ(out.rfind("Failed with ", 0), 0u) << out;
+  EXPECT_EQ(count(out, "\n"), 1);
+  for (int i = 0; i < SFX_COUNT; i++) EXPECT_EQ(sfxs[i], nullptr);
+  testing::internal::CaptureStdout();
+  play_music(JINGLE, 1);
+  EXPECT_EQ(count(captured(), "Failed with "), 1) << "tried again";
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+}
+
+TEST_F(SoundTest, FailedDeviceLeavesTheGameRunningSilently) {
+  destroy_sound();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  testing::internal::CaptureStdout();
+  init_sound();
+  std::string out = captured();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(out.rfind("Error initializing SDL_mixer: ", 0), 0u) << out;
+  EXPECT_FALSE(sound_available());
+  EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
+  SDL_Surface *display = SDL_GetVideoSurface();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(SDL_FillRect(display, nullptr, 0), 0);
+  // Every sound call is a harmless no-op now.
+  play_sfx(3);
+  play_music(1, -1);
+  play_music(JINGLE, 1);
+  MP_VolumeMusic(50);
+  MP_PauseMusic();
+  resume_music();
+  stop_music();
+  EXPECT_EQ(MP_PlayingMusic(), 0);
+  destroy_sound();
+  init_sound();  // the fixture's TearDown expects a working device again
+  EXPECT_TRUE(sound_available());
+}
+
+class ScriptSoundTest : public SoundTest {
+ protected:
+  std::string out_path;
+  void SetUp() override {
+    SoundTest::SetUp();
+    destroy_sound();
+    char err[64];
+    ASSERT_EQ(plat_load_script("wait 100000\n", err, sizeof err), 0);
+    out_path = make_temp_dir(false) + "/music.raw";
+    setenv("ZIBO_AUDIO_OUT", out_path.c_str(), 1);
+    init_sound();
+  }
+  // Lets n frames of 33 ms pass on the virtual clock.
+  static void frames(int n) {
+    for (int i = 0; i < n; i++) {
+      plat_delay(33);
+      plat_poll_begin();
+    }
+  }
+  size_t out_bytes() { return read_bytes(out_path).size(); }
+};
+
+TEST_F(ScriptSoundTest, MusicFollowsTheVirtualClock) {
+  play_music(1, -1);
+  frames(30);
+  EXPECT_EQ(out_bytes(), 990u * 22050 / 1000 * 4);
+  MP_PauseMusic();
+  frames(10);
+  EXPECT_EQ(out_bytes(), 990u * 22050 / 1000 * 4) << "nothing renders while paused";
+  resume_music();
+  frames(10);
+  // The resumed music continued exactly where it stood.
+  std::vector<unsigned char> got = read_bytes(out_path);
+  std::vector<unsigned char> ref = reference_render(1, got.size() / 4);
+  EXPECT_EQ(got.size(), (990u * 22050 / 1000 + 330u * 22050 / 1000) * 4);
+  EXPECT_TRUE(same_sound(got.data(), ref.data(), got.size()));
+  play_music(1, -1);
+  frames(3);
+  got = read_bytes(out_path);
+  size_t restart = (990u * 22050 / 1000 + 330u * 22050 / 1000) * 4;
+  ASSERT_GT(got.size(), restart);
+  EXPECT_TRUE(same_sound(got.data() + restart, ref.data(), got.size() - restart)) << "restarted from the top";
+}
+
+TEST_F(ScriptSoundTest, JingleEndsAfterTheSameNumberOfFrames) {
+  size_t len = one_play_frames(JINGLE);
+  int runs[2];
+  for (int &n : runs) {
+    play_music(JINGLE, 1);
+    n = 0;
+    while (MP_PlayingMusic() && n < 1000) {
+      frames(1);
+      n++;
+    }
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  double ms = len * 1000.0 / 22050;
+  EXPECT_GE(runs[0] * 33, ms);
+  EXPECT_LE(runs[0] * 33, ms + 100) << "ends within a few frames of its length";
+}
+
+}  // namespace
