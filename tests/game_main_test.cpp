@@ -1,0 +1,181 @@
+// The built game in script mode: the outer game loop from the menu through won, lost and
+// restarted levels to the continue prompt, and the command line.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "test_util.h"
+
+namespace {
+
+// Up to the main menu: the intro ends by itself, ACTION ends the credits.
+const char *TO_MENU = "wait 196\nkey return\nwait 20\n";
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Trace lines without their frame numbers, leaving out sound and music lines unless asked.
+std::vector<std::string> trace_lines(const std::string &path, bool with_music) {
+  std::vector<std::string> out;
+  std::istringstream in(slurp(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t sp = line.find(' ');
+    std::string text = sp == std::string::npos ? line : line.substr(sp + 1);
+    if (text.rfind("sfx ", 0) == 0) continue;
+    if (!with_music && text.rfind("music ", 0) == 0) continue;
+    out.push_back(text);
+  }
+  return out;
+}
+
+struct GameRun {
+  std::string dir;
+  int status = -1;
+  std::string output;
+  ~GameRun() {
+    if (!dir.empty()) system(("rm -rf '" + dir + "'").c_str());
+  }
+};
+
+// Runs the game on the script in a fresh folder beside the build's data; a highscore
+// table of 99999s keeps the name entry out of the way.
+void run_script(GameRun &r, const std::string &script, const std::string &args = "") {
+  r.dir = make_temp_dir(false);
+  std::string link = "ln -s '" + build_dir() + "/data' '" + r.dir + "/data'";
+  EXPECT_EQ(system(link.c_str()), 0);
+  std::vector<unsigned char> hi(66, 0);
+  for (int k = 0; k < 6; k++) {
+    hi[4 * k] = 0x9f;  // 99999 = 0x0001869f
+    hi[4 * k + 1] = 0x86;
+    hi[4 * k + 2] = 0x01;
+    memcpy(&hi[24 + 7 * k], "ROBOT", 5);
+  }
+  write_bytes(r.dir + "/zibo.hi", hi);
+  std::ofstream(r.dir + "/script.txt") << script;
+  r.status = run_game(r.dir, "ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt", args, &r.output);
+}
+
+std::string moves(const std::string &m) {
+  std::string s;
+  for (char c : m)
+    s += std::string("key ") + (c == 'R' ? "right" : c == 'L' ? "left" : c == 'U' ? "up" : "down") + "\nwait 6\n";
+  return s;
+}
+
+// Index of the first line at or after `from` equal to want, or -1.
+int find_from(const std::vector<std::string> &lines, const std::string &want, int from) {
+  for (int i = from; i < (int)lines.size(); i++)
+    if (lines[i] == want) return i;
+  return -1;
+}
+
+TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
+  std::string s = TO_MENU;
+  s += "key return\nwait 3\n";                          // RUN ZIBO
+  s += "key return\nwait 2\n" + moves("RRRRRRRRRRRR");  // level 1, won
+  s += "wait 3\nkey return\nwait 3\n";                  // confirm "won"
+  s += "key return\nwait 2\nkey down\nwait 10\n";       // level 2: walk off the start, fall
+  s += "key return\nwait 3\n";
+  s += "key return\nwait 2\nkey d\nwait 2\nkey right\nwait 2\nkey return\nwait 3\n";  // pause: RESTART
+  for (int i = 0; i < 2; i++) s += "key return\nwait 2\nkey down\nwait 10\nkey return\nwait 3\n";
+  s += "key return\nwait 3\n";  // the continue prompt: YES
+  s += "wait 5\n";
+  GameRun r;
+  run_script(r, s);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
+  int score = 0;
+  int i = find_from(t, "level 1 lives 3 score 0 tiles 11 time 20", 0);
+  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
+  EXPECT_EQ(t[i - 1], "music 1 -1");
+  EXPECT_EQ(t[i + 2], "screen sequence 5");
+  ASSERT_EQ(sscanf(t[i + 3].c_str(), "won 1 lives 4 score %d", &score), 1) << t[i + 3];
+  EXPECT_GT(score, 111);  // 11 tiles and the time bonus
+  const std::string sc = std::to_string(score);
+  std::vector<std::string> want = {
+      "level 2 lives 4 score " + sc + " tiles 14 time 20",  // same track as level 1: no music line
+      "screen sequence 4",
+      "screen sequence 3",
+      "fall 2 lives 3 score " + sc,
+      "level 2 lives 3 score " + sc + " tiles 14 time 20",
+      "screen sequence 4",
+      "screen pause",
+      "pause 2",
+      "level 2 lives 2 score " + sc + " tiles 14 time 20",
+      "screen sequence 4",
+      "screen sequence 3",
+      "fall 2 lives 1 score " + sc,
+      "level 2 lives 1 score " + sc + " tiles 14 time 20",
+      "screen sequence 4",
+      "screen sequence 3",
+      "screen sequence 6",
+      "fall 2 lives 0 score " + sc,
+      "music 0 -1",  // the menu track starts, the menu itself is skipped
+      "music 1 -1",  // and the level's track restarts for the new game
+      "level 2 lives 3 score 0 tiles 14 time 20",
+  };
+  int at = i + 4;
+  for (const std::string &w : want) {
+    ASSERT_LT(at, (int)t.size()) << "missing: " << w;
+    EXPECT_EQ(t[at], w);
+    at++;
+  }
+}
+
+TEST(GameMain, LeavingFromThePauseMenuEndsTheGame) {
+  std::string s = TO_MENU;
+  s += "key return\nwait 3\nkey return\nwait 2\n";
+  s += "key d\nwait 2\nkey right\nwait 2\nkey right\nwait 2\nkey return\nwait 10\n";  // MAIN MENU
+  GameRun r;
+  run_script(r, s);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
+  int i = find_from(t, "pause 3", 0);
+  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
+  ASSERT_LT(i + 1, (int)t.size());
+  EXPECT_EQ(t[i + 1], "screen menu");
+  EXPECT_EQ(t.back(), "quit");
+}
+
+struct ArgCase {
+  const char *args;
+  bool debug;
+  int zoom;
+};
+
+TEST(GameMain, OnlyTheFirstArgumentIsAnOption) {
+  const ArgCase cases[] = {
+      {"-zoom 2 -debug", false, 2}, {"-debug -zoom 2", true, 0}, {"-zoom", false, 0},
+      {"-zoom x", false, 0},        {"foo -debug", false, 0},
+  };
+  for (const ArgCase &c : cases) {
+    SCOPED_TRACE(c.args);
+    GameRun r;
+    run_script(r, std::string(TO_MENU) + "key return\nwait 5\n", c.args);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
+    EXPECT_EQ(find_from(t, "screen select", 0) >= 0, c.debug);
+    std::string cfg = slurp(r.dir + "/zibo.cfg");
+    int mode = -1;
+    size_t p = cfg.find("gfxmode=");
+    ASSERT_NE(p, std::string::npos) << cfg;
+    sscanf(cfg.c_str() + p, "gfxmode=%d", &mode);
+    EXPECT_EQ(mode / 8, c.zoom);
+  }
+}
+
+TEST(GameMain, MissingArchivesAreReported) {
+  GameRun r;
+  r.dir = make_temp_dir(false);
+  EXPECT_EQ(run_game(r.dir, "ZIBO_SCRIPT=/dev/null", "", &r.output), 1);
+  EXPECT_NE(r.output.find("./data/gfx.ksa"), std::string::npos) << r.output;
+}
+
+}  // namespace
