@@ -73,6 +73,13 @@ void set_defaults(void) {
   cfgbpp = 16;
 }
 
+void write_file(const char *path, const std::string &text) {
+  FILE *f = fopen(path, "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,9 +93,7 @@ class ConfigTest : public ::testing::Test {
     EXPECT_EQ(chdir(old_cwd), 0);
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
   }
-  void write_cfg(const std::string &text) {
-    write_bytes("zibo.cfg", std::vector<unsigned char>(text.begin(), text.end()));
-  }
+  void write_cfg(const std::string &text) { write_file("zibo.cfg", text); }
   std::string read_cfg(void) {
     std::vector<unsigned char> b = read_bytes("zibo.cfg");
     return std::string(b.begin(), b.end());
@@ -281,7 +286,7 @@ TEST_F(ConfigTest, FileLayer) {
 
   int32_t size = -7;
   EXPECT_EQ(loadBINFile("missing.bin", &size), nullptr);
-  write_bytes("empty.bin", {});
+  write_file("empty.bin", "");
   EXPECT_EQ(loadBINFile("empty.bin", &size), nullptr);
   EXPECT_EQ(size, -7);
   write_bytes("three.bin", {1, 2, 3});

@@ -19,8 +19,13 @@ const size_t AABUF_USED = (size_t)(SW + 16) * SH * sizeof(uint16_t);
 typedef uint16_t px;
 
 // Row kernels stay out of line: inlined into the frame loop, GCC loses the __restrict
-// guarantees and stops vectorising them.
+// guarantees and stops vectorising them. On x86-64 GCC also builds an AVX2 copy of each
+// kernel, picked at load time when the processor has it (same source, wider vectors).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define NOINLINE __attribute__((noinline, target_clones("avx2", "default")))
+#else
 #define NOINLINE __attribute__((noinline))
+#endif
 
 px *row_of(SDL_Surface *s, int y) { return (px *)((Uint8 *)s->pixels + (size_t)y * s->pitch); }
 
