@@ -8,7 +8,7 @@ namespace {
 
 using gh::Outcome;
 
-class Engine : public ::testing::Test {
+class GameEngine : public ::testing::Test {
  protected:
   void SetUp() override { gh::reset_state(); }
   void TearDown() override { gh::end(); }
@@ -35,7 +35,7 @@ struct RuleCase {
 };
 
 // The robot stands on `from` at (5, 5) with `to` on all four sides and asks for one move.
-TEST_F(Engine, TileRulesDecideWhichMovesAreMade) {
+TEST_F(GameEngine, TileRulesDecideWhichMovesAreMade) {
   const RuleCase cases[] = {
       {'1', '#', 'U', true},  {'1', '#', 'D', true},  {'1', '#', 'L', true},  {'1', '#', 'R', true},
       {'2', '#', 'L', true},  {'#', '#', 'D', true},  {'T', '#', 'R', true},  {'|', '#', 'U', true},
@@ -70,7 +70,7 @@ TEST_F(Engine, TileRulesDecideWhichMovesAreMade) {
   }
 }
 
-TEST_F(Engine, OnlyTheFirstHeldDirectionIsTried) {
+TEST_F(GameEngine, OnlyTheFirstHeldDirectionIsTried) {
   // Up and down held on a horizontal tile: up is tried and refused, down is never tried.
   gh::build({"1", "", "", "....#", "....-", "....#"});
   MapData.start_x = 5;
@@ -92,7 +92,7 @@ struct PushCase {
 };
 
 // Arrows push the robot onto any cell, without the tile rules.
-TEST_F(Engine, ArrowsPushOntoAnyCell) {
+TEST_F(GameEngine, ArrowsPushOntoAnyCell) {
   const PushCase cases[] = {
       {"S>|", 3, false, 1},    // onto a vertical tile from the side
       {"S>.", 3, true, 1},     // onto an empty cell
@@ -119,7 +119,7 @@ TEST_F(Engine, ArrowsPushOntoAnyCell) {
   EXPECT_EQ(engine_state.cy, 2);
 }
 
-TEST_F(Engine, ArrowPushTakesFiveFramesAfterArrival) {
+TEST_F(GameEngine, ArrowPushTakesFiveFramesAfterArrival) {
   gh::build({"S>#", "", "", "", "", "", "", "", "", "", "", "1"});
   std::vector<int> cx(20);
   gh::play("R", [&](uint32_t p) {
@@ -134,7 +134,7 @@ TEST_F(Engine, ArrowPushTakesFiveFramesAfterArrival) {
   EXPECT_EQ(px, 32);
 }
 
-TEST_F(Engine, TeleportersMoveTheRobotToTheOtherEnd) {
+TEST_F(GameEngine, TeleportersMoveTheRobotToTheOtherEnd) {
   gh::build({"ST...T#", "", "", "", "", "", "", "", "", "", "", "1"});
   std::vector<std::pair<int, int>> cells;
   std::string moves = "RRLL";
@@ -151,7 +151,7 @@ TEST_F(Engine, TeleportersMoveTheRobotToTheOtherEnd) {
   EXPECT_EQ(gh::sfx_count(gh::BEEP4), 2);
 }
 
-TEST_F(Engine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
+TEST_F(GameEngine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
   gh::build({"ST...>#", "", "", "", "", "", "", "", "", "", "", "1"});
   Map[1][6].teleport = 1;
   setup_map_data();
@@ -163,7 +163,7 @@ TEST_F(Engine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
   EXPECT_EQ(gh::sfx_count(gh::BEEP3), 1);
 }
 
-TEST_F(Engine, DoubleTileCracksWhenLeftAndVanishesTheNextTime) {
+TEST_F(GameEngine, DoubleTileCracksWhenLeftAndVanishesTheNextTime) {
   gh::build({"S2#", "", "", "", "", "", "", "", "", "", "", "1"});
   int after_crack_type = -1, after_crack_tiles = -1, after_crack_score = -1;
   Outcome o = gh::play("RRLL", [&](uint32_t p) {
@@ -193,7 +193,7 @@ struct StandCase {
 // Standing still on a double tile: alarm in the 24th standing frame, crack in the 50th,
 // alarm again 25 frames later and the give-way in the 51st; a push onto the tile starts
 // the counter from 0 instead of 1.
-TEST_F(Engine, StandingTooLongCracksThenDrops) {
+TEST_F(GameEngine, StandingTooLongCracksThenDrops) {
   const StandCase cases[] = {
       {"S2", 31, 57, 82, 109},   // walked on: arrival in poll 7, standing frame k = poll 7 + k
       {"S>2", 37, 63, 88, 115},  // pushed on: arrival in poll 12, counter one behind
@@ -220,7 +220,7 @@ TEST_F(Engine, StandingTooLongCracksThenDrops) {
   }
 }
 
-TEST_F(Engine, CrackedByStandingIsNotClearedWhenLeft) {
+TEST_F(GameEngine, CrackedByStandingIsNotClearedWhenLeft) {
   gh::build({"S2#", "", "", "", "", "", "", "", "", "", "", "1"});
   gh::play("", [&](uint32_t p) {
     if (p == 2) gh::hold(CTRL_RIGHT);
@@ -232,7 +232,7 @@ TEST_F(Engine, CrackedByStandingIsNotClearedWhenLeft) {
   EXPECT_EQ(MapData.tiles_left, 2);
 }
 
-TEST_F(Engine, FallCheckComesBeforeWinCheck) {
+TEST_F(GameEngine, FallCheckComesBeforeWinCheck) {
   gh::build({"S1."});
   Outcome o = gh::play("RR");
   EXPECT_EQ(o.seq, SEQ_FALL);
@@ -243,7 +243,7 @@ TEST_F(Engine, FallCheckComesBeforeWinCheck) {
   EXPECT_EQ(curr_map, 1);
 }
 
-TEST_F(Engine, WinningAddsLifeBonusAndNextLevel) {
+TEST_F(GameEngine, WinningAddsLifeBonusAndNextLevel) {
   gh::build({"S1#"});
   curr_map = 7;
   Outcome o = gh::play("RR");
@@ -254,7 +254,7 @@ TEST_F(Engine, WinningAddsLifeBonusAndNextLevel) {
   EXPECT_GE(MapData.time, 17);
 }
 
-TEST_F(Engine, LevelWithoutTilesIsWonInItsFirstFrame) {
+TEST_F(GameEngine, LevelWithoutTilesIsWonInItsFirstFrame) {
   gh::build({"S"});
   curr_map = 48;
   Outcome o = gh::play("");
@@ -263,7 +263,7 @@ TEST_F(Engine, LevelWithoutTilesIsWonInItsFirstFrame) {
   EXPECT_EQ(curr_map, 1);
 }
 
-TEST_F(Engine, TimerTakesASecondInTheFirstFrameAndBeepsFromFive) {
+TEST_F(GameEngine, TimerTakesASecondInTheFirstFrameAndBeepsFromFive) {
   gh::build({"S", "", "", "", "", "", "", "", "", "", "", "1"});
   std::vector<int> t(1000, -1);
   Outcome o = gh::play("", [&](uint32_t p) {
@@ -282,7 +282,7 @@ TEST_F(Engine, TimerTakesASecondInTheFirstFrameAndBeepsFromFive) {
   EXPECT_EQ(Player.flawless, 1);  // running out of time is not a fall
 }
 
-TEST_F(Engine, KeepLivesMakesFallsAndTimeoutsFree) {
+TEST_F(GameEngine, KeepLivesMakesFallsAndTimeoutsFree) {
   gh::build({"S."});
   Player.keep_lives = 1;
   EXPECT_EQ(gh::play("R").seq, SEQ_FALL);
@@ -300,7 +300,7 @@ struct ClickCase {
 };
 
 // The robot stands at (5, 5): picture at (64, 112), centre (72, 120).
-TEST_F(Engine, PointerSteersByTheLongerDistance) {
+TEST_F(GameEngine, PointerSteersByTheLongerDistance) {
   const ClickCase cases[] = {
       {72, 120, 0},   {82, 130, 0},   {62, 110, 0},   {83, 120, 'R'}, {61, 120, 'L'},
       {72, 131, 'D'}, {72, 109, 'U'}, {83, 131, 'R'}, {61, 109, 'L'}, {48, 96, 'L'},
@@ -324,7 +324,7 @@ TEST_F(Engine, PointerSteersByTheLongerDistance) {
   }
 }
 
-TEST_F(Engine, PointerIsIgnoredAboveThePlayfieldAndWhileMoving) {
+TEST_F(GameEngine, PointerIsIgnoredAboveThePlayfieldAndWhileMoving) {
   // Robot in row 1: its picture starts at y 48, so a click above it steers nowhere.
   gh::build({"#S#", "###", "", "", "", "", "", "", "", "", "", "1"});
   StopAt stop{12};
@@ -346,7 +346,7 @@ TEST_F(Engine, PointerIsIgnoredAboveThePlayfieldAndWhileMoving) {
   EXPECT_EQ(stop2.y, 1);
 }
 
-TEST_F(Engine, WarpChordWinsOnlyWhenEnabled) {
+TEST_F(GameEngine, WarpChordWinsOnlyWhenEnabled) {
   for (int enabled = 0; enabled <= 1; enabled++) {
     SCOPED_TRACE(enabled);
     gh::reset_state();
@@ -368,7 +368,7 @@ struct PauseCase {
   bool leaves;
 };
 
-TEST_F(Engine, PauseResults) {
+TEST_F(GameEngine, PauseResults) {
   const PauseCase cases[] = {
       {3, 0, 1, 3, 1, false}, {3, 0, 2, 2, 2, true}, {2, 0, 2, 1, 2, true}, {1, 0, 2, 1, 1, false},
       {3, 1, 2, 2, 2, true},  {3, 0, 3, 0, 0, true}, {1, 0, 3, 0, 0, true}, {3, 1, 3, 0, 0, true},
@@ -400,7 +400,7 @@ struct ScoreCase {
   int start, want;
 };
 
-TEST_F(Engine, ScoreStopsGrowingAtTheLimit) {
+TEST_F(GameEngine, ScoreStopsGrowingAtTheLimit) {
   const ScoreCase cases[] = {
       {"S11#", "RRR", 99999, 100000},  // the first tile reaches the limit, the second adds nothing
       {"S11#", "RRR", 99998, 100000},
@@ -429,7 +429,7 @@ TEST_F(Engine, ScoreStopsGrowingAtTheLimit) {
   EXPECT_EQ(Player.score, 100000);
 }
 
-TEST_F(Engine, SeventeenthDissolveIsNotShownButTheTileGoes) {
+TEST_F(GameEngine, SeventeenthDissolveIsNotShownButTheTileGoes) {
   for (int i = 0; i < DISSOLVE_SLOTS; i++) dissolve[i].frame = 0;
   for (int i = 0; i < DISSOLVE_SLOTS; i++) add_dissolve(i + 1, 12);
   add_dissolve(20, 12);

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Sequence : public ::testing::Test {
+class GameSequence : public ::testing::Test {
  protected:
   void SetUp() override { gh::reset_state(); }
   void TearDown() override { gh::end(); }
@@ -46,7 +46,7 @@ struct PwCase {
   const char *want;
 };
 
-TEST_F(Sequence, LevelStartStoresThePasswordFromLevelTwoOn) {
+TEST_F(GameSequence, LevelStartStoresThePasswordFromLevelTwoOn) {
   const PwCase cases[] = {{1, 0, "AAAA"}, {2, 0, pw[1]}, {48, 0, pw[47]}, {7, 1, pw[6]}};
   for (const PwCase &c : cases) {
     SCOPED_TRACE(c.level);
@@ -69,7 +69,7 @@ struct PromptCase {
 
 // The last life lost: the first confirm opens the continue prompt with YES chosen;
 // up/left choose YES, down/right NO; the prompt's confirm ends both screens.
-TEST_F(Sequence, ContinuePromptAfterTheLastLife) {
+TEST_F(GameSequence, ContinuePromptAfterTheLastLife) {
   const PromptCase cases[] = {
       {{}, 1}, {{SDLK_DOWN}, 0}, {{SDLK_RIGHT}, 0}, {{SDLK_DOWN, SDLK_UP}, 1}, {{SDLK_RIGHT, SDLK_LEFT}, 1},
   };
@@ -92,7 +92,7 @@ TEST_F(Sequence, ContinuePromptAfterTheLastLife) {
   }
 }
 
-TEST_F(Sequence, ClickAndButtonInOneFrameConfirmOnce) {
+TEST_F(GameSequence, ClickAndButtonInOneFrameConfirmOnce) {
   gh::build({"S."});
   Player.lives = 1;
   uint32_t polls = run("R", [](int n) {
@@ -107,7 +107,7 @@ TEST_F(Sequence, ClickAndButtonInOneFrameConfirmOnce) {
   EXPECT_EQ(gh::sfx_count(gh::DIE), 1);
 }
 
-TEST_F(Sequence, PromptIsShownOnlyOncePerGame) {
+TEST_F(GameSequence, PromptIsShownOnlyOncePerGame) {
   gh::build({"S."});
   Player.lives = 1;
   end_game = 1;
@@ -120,7 +120,7 @@ TEST_F(Sequence, PromptIsShownOnlyOncePerGame) {
   EXPECT_EQ(cont, 1);
 }
 
-TEST_F(Sequence, LivesLeftConfirmEndsTheFallScreen) {
+TEST_F(GameSequence, LivesLeftConfirmEndsTheFallScreen) {
   gh::build({"S."});
   uint32_t polls = run("R", [](int n) {
     if (n == 2) gh::press(SDLK_DOWN);  // NO outside the prompt: sets cont, nothing else
@@ -139,7 +139,7 @@ struct EndCase {
 
 // Winning the last level: the end text, fin 1, cont forced to 0 unless YES comes in the
 // very frame that confirms, and the level number back at 1.
-TEST_F(Sequence, LastLevelWonEndsTheGame) {
+TEST_F(GameSequence, LastLevelWonEndsTheGame) {
   const EndCase cases[] = {{0, 0}, {SDLK_UP, 1}, {SDLK_DOWN, 0}};
   for (int classic = 0; classic <= 1; classic++) {
     for (const EndCase &c : cases) {
@@ -163,7 +163,7 @@ TEST_F(Sequence, LastLevelWonEndsTheGame) {
   }
 }
 
-TEST_F(Sequence, ConfirmingALevelWonMakesTheNextLevelFlawless) {
+TEST_F(GameSequence, ConfirmingALevelWonMakesTheNextLevelFlawless) {
   gh::build({"S1#"});
   Player.flawless = 0;
   run("RR", [](int n) {
@@ -175,7 +175,7 @@ TEST_F(Sequence, ConfirmingALevelWonMakesTheNextLevelFlawless) {
   EXPECT_EQ(fin, 0);
 }
 
-TEST_F(Sequence, FallExplosionStopsAtItsNinthPicture) {
+TEST_F(GameSequence, FallExplosionStopsAtItsNinthPicture) {
   gh::build({"S.", "1"});
   std::vector<int> seen;
   run("R", [&](int n) {
@@ -189,7 +189,7 @@ TEST_F(Sequence, FallExplosionStopsAtItsNinthPicture) {
   EXPECT_EQ(seen[11], 8);
 }
 
-TEST_F(Sequence, QuitEndsASequenceAndTheAttempt) {
+TEST_F(GameSequence, QuitEndsASequenceAndTheAttempt) {
   gh::build({"S.", "1"});
   uint32_t polls = run("R", [](int n) {
     if (n == 2) gh::quit();
