@@ -78,6 +78,28 @@ void restart_clock(void) {
   tick_rest = 0;
 }
 
+// Renders up to len bytes in small steps, so the silence libmodplug appends to the step in
+// which a song ends is short and still inside this buffer; returns the bytes rendered.
+int read_module(ModPlugFile *mod, Uint8 *stream, int len) {
+  const int STEP = 512;
+  int got = 0;
+  while (got < len) {
+    int want = len - got < STEP ? len - got : STEP;
+    int n = ModPlug_Read(mod, stream + got, want);
+    if (n <= 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// Byte length of stream[0, len) without its trailing silent frames.
+int end_of_sound(const Uint8 *stream, int len) {
+  const Sint16 *s = (const Sint16 *)stream;
+  int frames = len / FRAME_BYTES;
+  while (frames > 0 && abs(s[2 * frames - 2]) <= 2 && abs(s[2 * frames - 1]) <= 2) frames--;
+  return frames * FRAME_BYTES;
+}
+
 void write_audio_out(const Uint8 *data, size_t len) {
   if (!audio_out) {
     const char *path = getenv("ZIBO_AUDIO_OUT");
@@ -247,8 +269,7 @@ void MP_HookMusic(void *udata, Uint8 *stream, int len) {
     memset(stream, 0, len);
     return;
   }
-  int got = ModPlug_Read(mod, stream, len);
-  if (got < 0) got = 0;
+  int got = read_module(mod, stream, len);
   while (got < len) {
     // End of the module: count the play, then repeat or release it.
     if (mpLoops > 0) mpLoops--;
@@ -257,9 +278,11 @@ void MP_HookMusic(void *udata, Uint8 *stream, int len) {
       unload_locked();
       return;
     }
-    // Continue from the start in this same buffer, so the loop has no gap.
+    // Continue from the start in this same buffer, right where the sound of the last play
+    // ended: libmodplug closes a song with a short fade and then silence, a gap otherwise.
+    got = end_of_sound(stream, got);
     ModPlug_Seek(mod, 0);
-    int more = ModPlug_Read(mod, stream + got, len - got);
+    int more = read_module(mod, stream + got, len - got);
     if (more <= 0) {
       memset(stream + got, 0, len - got);
       break;

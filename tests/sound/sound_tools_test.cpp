@@ -1,2 +1,389 @@
+// The sound tools and what they build: effect WAVs, ProTracker modules, the render tool.
 #include <gtest/gtest.h>
-TEST(SoundTools, Placeholder) {}
+#include <libmodplug/modplug.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/winksa.h"
+#include "system/sound.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+Bytes entry(const char *name, const char *ext) {
+  int size = 0;
+  unsigned char *p = loadKSAFile(1, name, ext, &size);
+  Bytes out;
+  if (p) out.assign(p, p + size);
+  free(p);
+  return out;
+}
+
+Bytes read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
+
+// Runs a shell command; returns its exit status and its stderr in *err.
+int run(const std::string &cmd, std::string *err = nullptr) {
+  std::string log = "/tmp/zibo-sound-tool-" + std::to_string(getpid()) + ".err";
+  int rc = system((cmd + " 2>" + log).c_str());
+  if (err) {
+    Bytes b = read_file(log);
+    err->assign(b.begin(), b.end());
+  }
+  unlink(log.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string temp_dir(void) {
+  char tmpl[] = "/tmp/zibo-sound-XXXXXX";
+  return mkdtemp(tmpl);
+}
+
+// A 16-bit PCM WAV as the tools write it.
+struct Wav {
+  int channels = 0, rate = 0, bits = 0;
+  std::vector<int16_t> samples;
+};
+
+bool parse_wav(const Bytes &b, Wav *w) {
+  if (b.size() < 44 || memcmp(&b[0], "RIFF", 4) || memcmp(&b[8], "WAVEfmt ", 8)) return false;
+  w->channels = b[22] | b[23] << 8;
+  w->rate = b[24] | b[25] << 8 | b[26] << 16;
+  w->bits = b[34] | b[35] << 8;
+  if (memcmp(&b[36], "data", 4)) return false;
+  size_t len = b[40] | b[41] << 8 | b[42] << 16 | (size_t)b[43] << 24;
+  if (44 + len > b.size()) return false;
+  w->samples.resize(len / 2);
+  memcpy(w->samples.data(), &b[44], len);
+  return true;
+}
+
+int peak(const std::vector<int16_t> &s, size_t from = 0, size_t to = SIZE_MAX) {
+  int p = 0;
+  for (size_t i = from; i < s.size() && i < to; i++) p = std::max(p, std::abs((int)s[i]));
+  return p;
+}
+
+double rms_dbfs(const std::vector<int16_t> &s) {
+  double sum = 0;
+  for (int16_t x : s) sum += (double)x * x;
+  return 20 * log10(std::max(1.0, sqrt(sum / std::max<size_t>(1, s.size()))) / 32768);
+}
+
+// Renders `plays` plays of a module through the game's hook; *one gets one play's frames
+// as libmodplug renders them alone, *start its first 2048 frames.
+std::vector<int16_t> render_music(const Bytes &mod, int plays, size_t *one, std::vector<int16_t> *start) {
+  apply_mp_settings();
+  ModPlugFile *probe = ModPlug_Load(mod.data(), (int)mod.size());
+  if (probe) ModPlug_SetMasterVolume(probe, mp_master_volume(100));
+  size_t bytes = 0;
+  char buf[4096];
+  int n;
+  start->clear();
+  while (probe && (n = ModPlug_Read(probe, buf, sizeof buf)) > 0) {
+    bytes += n;
+    if (start->size() < 4096) start->insert(start->end(), (int16_t *)buf, (int16_t *)(buf + n));
+  }
+  if (probe) ModPlug_Unload(probe);
+  *one = bytes / 4;
+  std::vector<int16_t> pcm;
+  music_file = ModPlug_Load(mod.data(), (int)mod.size());
+  if (!music_file) return pcm;
+  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
+  mpLoops = plays;
+  while (music_file) {
+    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
+    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
+  }
+  return pcm;
+}
+
+// Longest run of near-silent stereo frames between two sample positions.
+size_t longest_quiet(const std::vector<int16_t> &pcm, size_t from, size_t to) {
+  size_t quiet = 0, longest = 0;
+  for (size_t i = from; i + 1 < to && i + 1 < pcm.size(); i += 2) {
+    quiet = std::abs(pcm[i]) + std::abs(pcm[i + 1]) < 16 ? quiet + 1 : 0;
+    longest = std::max(longest, quiet);
+  }
+  return longest;
+}
+
+const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  "explode", "explode2",
+                         "level_over_die", "level_over_win", "pause", "select", "walk"};
+
+struct MusicRange {
+  const char *name;
+  double min_s, max_s;
+};
+const MusicRange MUSIC[] = {{"menu", 45, 240},  {"game1", 45, 240},      {"game2", 45, 240},      {"game3", 45, 240},
+                            {"game4", 45, 240}, {"game5", 45, 240},      {"game6", 45, 240},      {"game7", 45, 240},
+                            {"game8", 45, 240}, {"zibo-clsx1", 30, 240}, {"zibo-clsx2", 30, 240}, {"intro", 2, 4}};
+
+class SoundData : public ::testing::Test {
+ protected:
+  void SetUp() override { closeArchives(); }  // read ./data/sfx.ksa of the build
+};
+
+TEST_F(SoundData, EffectsAreShortCleanMonoWavs) {
+  for (const char *name : EFFECTS) {
+    Wav w;
+    ASSERT_TRUE(parse_wav(entry(name, "wav"), &w)) << name;
+    EXPECT_EQ(w.channels, 1) << name;
+    EXPECT_EQ(w.rate, 22050) << name;
+    EXPECT_EQ(w.bits, 16) << name;
+    double seconds = w.samples.size() / 22050.0;
+    EXPECT_GE(seconds, 0.03) << name;
+    EXPECT_LE(seconds, 1.5) << name;
+    int p = peak(w.samples);
+    EXPECT_GE(p, 32768 * 0.3) << name << " is too quiet";
+    EXPECT_LT(p, 32767) << name << " clips";
+    // Silent edges: no click when the effect starts or is cut at its end.
+    EXPECT_LT(std::abs(w.samples.front()), 300) << name;
+    EXPECT_LT(std::abs(w.samples.back()), 300) << name;
+  }
+}
+
+TEST_F(SoundData, EffectsCanBeToldApart) {
+  // Length, brightness (zero crossings per second) and where the energy sits in time.
+  struct Shape {
+    double len, zcr, centre;
+  };
+  std::vector<Shape> shapes;
+  for (const char *name : EFFECTS) {
+    Wav w;
+    ASSERT_TRUE(parse_wav(entry(name, "wav"), &w));
+    double zc = 0, e = 0, te = 0;
+    for (size_t i = 1; i < w.samples.size(); i++) {
+      zc += (w.samples[i] >= 0) != (w.samples[i - 1] >= 0);
+      double x = (double)w.samples[i] * w.samples[i];
+      e += x;
+      te += x * i;
+    }
+    double n = (double)w.samples.size();
+    shapes.push_back({n / 22050, zc / n * 22050, te / e / 22050});
+  }
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 0.15 * std::max(a, b); };
+  for (size_t i = 0; i < shapes.size(); i++)
+    for (size_t j = i + 1; j < shapes.size(); j++)
+      EXPECT_FALSE(near(shapes[i].len, shapes[j].len) && near(shapes[i].zcr, shapes[j].zcr) &&
+                   near(shapes[i].centre, shapes[j].centre))
+          << EFFECTS[i] << " sounds like " << EFFECTS[j];
+}
+
+TEST_F(SoundData, ModulesAreProTrackerFourChannelSongsOfTheirLength) {
+  for (const MusicRange &m : MUSIC) {
+    Bytes mod = entry(m.name, "mod");
+    ASSERT_GT(mod.size(), 1084u) << m.name;
+    EXPECT_EQ(memcmp(&mod[1080], "M.K.", 4), 0) << m.name;
+    int songlen = mod[950], patterns = 0;
+    ASSERT_GE(songlen, 1);
+    for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
+    // Only standard effects: arpeggio, slide to note, vibrato, volume, break, note cut, speed.
+    std::set<Bytes> distinct;
+    for (int p = 0; p < patterns; p++) {
+      const unsigned char *pat = &mod[1084 + p * 1024];
+      distinct.insert(Bytes(pat, pat + 1024));
+      for (int c = 0; c < 256; c++) {
+        int fx = pat[c * 4 + 2] & 15, param = pat[c * 4 + 3];
+        bool ok =
+            fx == 0 || fx == 3 || fx == 4 || fx == 0xC || fx == 0xD || fx == 0xF || (fx == 0xE && (param >> 4) == 0xC);
+        EXPECT_TRUE(ok) << m.name << " pattern " << p << " effect " << fx;
+      }
+    }
+    size_t samples = 0;
+    for (int s = 0; s < 31; s++) samples += 2 * (mod[20 + s * 30 + 22] << 8 | mod[20 + s * 30 + 23]);
+    EXPECT_EQ(mod.size(), 1084u + patterns * 1024u + samples) << m.name;
+    if (m.max_s > 10) {
+      EXPECT_GE(distinct.size(), 4u) << m.name << ": at least four patterns";
+    }
+
+    ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
+    ASSERT_NE(f, nullptr) << m.name;
+    EXPECT_EQ(ModPlug_NumChannels(f), 4) << m.name;
+    double seconds = ModPlug_GetLength(f) / 1000.0;
+    EXPECT_GE(seconds, m.min_s) << m.name;
+    EXPECT_LE(seconds, m.max_s) << m.name;
+    ModPlug_Unload(f);
+  }
+}
+
+TEST_F(SoundData, MusicIsAudibleNeverClipsAndLoopsCleanly) {
+  for (const MusicRange &m : MUSIC) {
+    size_t one = 0;
+    bool loops = strcmp(m.name, "intro") != 0;
+    std::vector<int16_t> start;
+    std::vector<int16_t> pcm = render_music(entry(m.name, "mod"), loops ? 2 : 1, &one, &start);
+    ASSERT_GT(one, 0u) << m.name;
+    ASSERT_GE(pcm.size(), one * 2 * (loops ? 2 : 1) - 4096) << m.name;
+    std::vector<int16_t> first(pcm.begin(), pcm.begin() + one * 2 - 4096);
+    EXPECT_GT(rms_dbfs(first), -26) << m.name << " is too quiet";
+    EXPECT_LT(peak(pcm), 32767) << m.name << " clips";
+    if (!loops) {
+      // The jingle dies away before it ends.
+      EXPECT_LT(peak(pcm, one * 2 - 2205, one * 2), 1500) << m.name;
+      continue;
+    }
+    // The second play starts a little before the end of the first (where its
+    // trailing silence was dropped); find it by its first frames, after the few in which
+    // libmodplug's noise filter still carries the previous play's state.
+    size_t seam = 0;
+    for (size_t p = one * 2 - 4 * 4096; p <= one * 2 && !seam; p += 2) {
+      int diff = 0;
+      for (size_t i = 64; i < start.size() && diff <= 2; i++) diff = std::max(diff, std::abs(pcm[p + i] - start[i]));
+      if (diff <= 2) seam = p;
+    }
+    ASSERT_GT(seam, 0u) << m.name << ": second play not found";
+    int jump = 0;
+    for (size_t i = seam - 2; i < seam + 2; i++) jump = std::max(jump, std::abs(pcm[i + 2] - pcm[i]));
+    EXPECT_LT(jump, 2500) << m.name;
+    // The loop point adds no pause beyond the rests the song itself has.
+    size_t body = longest_quiet(pcm, 0, seam - 44100), around = longest_quiet(pcm, seam - 44100, seam + 44100);
+    EXPECT_LE(around, body + 22050 / 40) << m.name << ": silence at the loop point";
+  }
+}
+
+class SoundTools : public ::testing::Test {
+ protected:
+  std::string dir = temp_dir();
+};
+
+const char *TINY_SONG = R"(title Tiny
+tempo 125
+key c major
+lead c4
+bassroot c1
+comproot c3
+inst lead wave=square base=c4 vol=40
+inst bass wave=saw base=c2 vol=50
+inst comp wave=tri base=c3 vol=30
+drum k kick vol=60
+dgroove A k...k...k...k...
+bgroove A R.......O.......
+cgroove A x---x---x---x---
+motif a 0 - 2 - 4 - 7 -
+section A
+chords C . . . | F . . . | G . . . | C . . .
+drums A
+bass A
+comp A
+melody a
+end
+section B
+chords Am . . . | F . . . | G . . . | C . . .
+drums A
+bass A
+comp A
+melody a+1 a _ =
+end
+order A B A
+)";
+
+TEST_F(SoundTools, ModgenWritesTheSongAsWritten) {
+  write_file(dir + "/tiny.song", TINY_SONG);
+  ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/tiny.song " + dir + "/tiny.mod"), 0);
+  Bytes mod = read_file(dir + "/tiny.mod");
+  ASSERT_GT(mod.size(), 1084u);
+  EXPECT_EQ(std::string((char *)&mod[0]), "Tiny");
+  EXPECT_EQ(mod[950], 3);  // three orders
+  EXPECT_EQ(mod[952], 0);  // A B A
+  EXPECT_EQ(mod[953], 1);
+  EXPECT_EQ(mod[954], 0);
+  EXPECT_EQ(mod.size() % 2, 0u);
+  EXPECT_EQ(mod[20 + 4 * 30], 0) << "four samples only";
+  // Row 0, lead channel: degree 0 = C4 = tracker C-2 (period 428) on sample 1.
+  const unsigned char *lead = &mod[1084 + 3 * 4];
+  EXPECT_EQ((lead[0] & 15) << 8 | lead[1], 428);
+  EXPECT_EQ((lead[0] & 0xF0) | lead[2] >> 4, 1);
+  // Row 0, chord channel: C major arpeggio 047 on C3 (comp base c3 = C-2).
+  const unsigned char *comp = &mod[1084 + 2 * 4];
+  EXPECT_EQ((comp[0] & 15) << 8 | comp[1], 428);
+  EXPECT_EQ(comp[2] & 15, 0);
+  EXPECT_EQ(comp[3], 0x47);
+  ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
+  ASSERT_NE(f, nullptr);
+  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 64 * 6 * 2500 / 125, 1000);
+  ModPlug_Unload(f);
+}
+
+TEST_F(SoundTools, ModgenRejectsBadSourcesWithTheirLine) {
+  struct {
+    const char *from, *to;
+    const char *why;
+  } cases[] = {
+      {"melody a\n", "melody b\n", "unknown motif"},
+      {"motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2", "divide"},
+      {"motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2 - 4 - 30 -", "range"},
+      {"chords C . . . | F . . . | G . . . | C . . .", "chords C . . . | F", "one token per beat"},
+      {"drums A\nbass A\ncomp A\nmelody a\n", "drums Z\nbass A\ncomp A\nmelody a\n", "unknown drum groove"},
+      {"bgroove A R.......O.......", "bgroove A R.......Q.......", "bass groove"},
+      {"order A B A", "order A C", "unknown section"},
+      {"tempo 125", "tempo 12", "tempo"},
+  };
+  for (auto c : cases) {
+    std::string song = TINY_SONG;
+    size_t at = song.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    song.replace(at, strlen(c.from), c.to);
+    write_file(dir + "/bad.song", song);
+    std::string err;
+    EXPECT_EQ(run(std::string(MODGEN) + " " + dir + "/bad.song " + dir + "/bad.mod", &err), 1) << c.to;
+    EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    EXPECT_NE(err.find("bad.song:"), std::string::npos) << err;
+  }
+}
+
+TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
+  write_file(dir + "/ok.sfx", "length 0.2\npeak 0.5\nlayer wave=sine freq=440 amp=3 decay=0.15\n");
+  ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/ok.sfx " + dir + "/ok.wav"), 0);
+  Wav w;
+  ASSERT_TRUE(parse_wav(read_file(dir + "/ok.wav"), &w));
+  EXPECT_EQ(w.samples.size(), 4410u);
+  EXPECT_NEAR(peak(w.samples), 0.5 * 32767, 2);
+  const char *bad[] = {
+      "length 2\nlayer wave=sine freq=440\n",
+      "length 0.01\nlayer wave=sine freq=440\n",
+      "length 0.2\nlayer wave=sine freq=440 loud=1\n",
+      "length 0.2\nlayer wave=sine\n",
+      "length 0.2\n",
+      "length 0.2\nlayer wave=sine freq=440 at=1\n",
+  };
+  for (const char *src : bad) {
+    write_file(dir + "/bad.sfx", src);
+    EXPECT_EQ(run(std::string(SFXGEN) + " " + dir + "/bad.sfx " + dir + "/bad.wav"), 1) << src;
+  }
+}
+
+TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
+  std::string out = dir + "/r.wav";
+  // By name from ./data/sfx.ksa, twice.
+  ASSERT_EQ(run(std::string(MODRENDER) + " -l 2 intro " + out + " >/dev/null"), 0);
+  Wav w;
+  ASSERT_TRUE(parse_wav(read_file(out), &w));
+  EXPECT_EQ(w.channels, 2);
+  EXPECT_EQ(w.rate, 22050);
+  double seconds = w.samples.size() / 2 / 22050.0;
+  EXPECT_GT(seconds, 4.0);
+  EXPECT_LT(seconds, 8.0);
+  // By index, and from a file.
+  EXPECT_EQ(run(std::string(MODRENDER) + " 11 " + out + " >/dev/null"), 0);
+  write_file(dir + "/tiny.song", TINY_SONG);
+  ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/tiny.song " + dir + "/tiny.mod"), 0);
+  EXPECT_EQ(run(std::string(MODRENDER) + " " + dir + "/tiny.mod " + out + " >/dev/null"), 0);
+  EXPECT_EQ(run(std::string(MODRENDER) + " -s " + out + " >/dev/null"), 0);
+  EXPECT_EQ(run(std::string(MODRENDER) + " nosuchtune " + out), 1);
+}
+
+}  // namespace

@@ -715,18 +715,6 @@ static std::vector<uint8_t> write_module(const Song &song, const std::vector<Pat
   return o;
 }
 
-// The very last row of the song ramps every voice out, so the jump back to
-// the start is free of clicks.
-static void soften_end(const Song &song, Pattern &pat) {
-  int last = song.bar * song.bars - 1;
-  for (int ch = 0; ch < CHANNELS; ch++) {
-    Cell &c = pat[last][ch];
-    if (!c.has_fx || c.fx == 0x4 || c.fx == 0x0) {
-      if (c.note < 0) set_fx(c, 0xE, 0xC0 | (song.speed - 1));
-    }
-  }
-}
-
 int main(int argc, char **argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: modgen SONG.song OUT.mod\n");
@@ -748,17 +736,10 @@ int main(int argc, char **argv) {
     }
     order.push_back(index[name]);
   }
-  // The first pattern carries the speed and tempo; the last one (a copy of its
-  // own when the section plays earlier too) the soft ending.
+  // The first pattern carries the speed and tempo. At the song's end libmodplug fades the
+  // voices out over a few milliseconds, so the jump back to the start does not click.
   place_fx(pats[order[0]], 0, 0xF, song.speed);
   place_fx(pats[order[0]], 0, 0xF, song.tempo);
-  int uses = 0;
-  for (int o : order) uses += o == order.back();
-  if (uses > 1) {
-    pats.push_back(pats[order.back()]);
-    order.back() = (int)pats.size() - 1;
-  }
-  soften_end(song, pats[order.back()]);
   if (pats.size() > 64) die("more than 64 patterns");
   std::vector<uint8_t> mod = write_module(song, pats, order);
   FILE *f = fopen(argv[2], "wb");
