@@ -68,15 +68,29 @@ static void print_stats(const int16_t *s, size_t frames, int chans, int rate, si
   printf("\n");
 }
 
-// Exact number of frames libmodplug renders for one play of the module.
-static size_t one_play_frames(std::vector<unsigned char> &mod) {
+// Frame at which the second play starts in pcm: the hook continues where the first play's
+// sound ended, so it is found by the module's opening frames (past the first few, which
+// still carry libmodplug's filter state). 0 when not found.
+static size_t find_seam(std::vector<unsigned char> &mod, const std::vector<int16_t> &pcm, int volume) {
   ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
-  size_t bytes = 0;
-  char buf[16384];
+  if (!f) return 0;
+  ModPlug_SetMasterVolume(f, mp_master_volume(volume));
+  std::vector<int16_t> start(4096);
+  size_t bytes = 0, total = 0;
   int n;
-  while (f && (n = ModPlug_Read(f, buf, sizeof buf)) > 0) bytes += n;
-  if (f) ModPlug_Unload(f);
-  return bytes / 4;
+  while ((n = ModPlug_Read(f, (char *)start.data() + bytes, (int)(start.size() * 2 - bytes))) > 0 &&
+         bytes < start.size() * 2)
+    bytes += n;
+  char buf[16384];
+  while ((n = ModPlug_Read(f, buf, sizeof buf)) > 0) total += n;
+  ModPlug_Unload(f);
+  size_t one = (bytes + total) / 4;
+  for (size_t p = one > 8192 ? one - 8192 : 1; p <= one && (p + 2048) * 2 <= pcm.size(); p++) {
+    bool same = true;
+    for (size_t i = 64; i < start.size() && same; i++) same = abs(pcm[p * 2 + i] - start[i]) <= 2;
+    if (same) return p;
+  }
+  return 0;
 }
 
 static int stats_wav(const char *path) {
@@ -136,7 +150,7 @@ int main(int argc, char **argv) {
     pcm.insert(pcm.end(), buf, buf + 4096);
   }
   while (pcm.size() >= 2 && pcm[pcm.size() - 1] == 0 && pcm[pcm.size() - 2] == 0) pcm.resize(pcm.size() - 2);
-  size_t seam = loops > 1 ? one_play_frames(mod) : 0;
+  size_t seam = loops > 1 ? find_seam(mod, pcm, volume) : 0;
   printf("%s: module length %d ms  ", argv[opt], ms);
   print_stats(pcm.data(), pcm.size() / 2, 2, mpFrequency, seam);
   if (!synth::write_wav16_stereo(argv[opt + 1], pcm.data(), pcm.size() / 2, mpFrequency)) {
