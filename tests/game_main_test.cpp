@@ -144,6 +144,30 @@ TEST(GameMain, LeavingFromThePauseMenuEndsTheGame) {
   EXPECT_EQ(t.back(), "quit");
 }
 
+// "Main menu" chosen in the very frame in which the robot arrives on an empty cell: the
+// frame still ends in a fall, which takes the lives below 0. That is a lost game too; it
+// must not go on to another level with negative lives.
+TEST(GameMain, FallAfterLeavingInTheSameFrameEndsTheGame) {
+  std::string s = TO_MENU;
+  s += "key return\nwait 3\nkey return\nwait 2\n";
+  s += "key down\nwait 5\nkey d\n";                                   // pause in the arrival frame
+  s += "wait 1\nkey right\nwait 1\nkey right\nwait 1\nkey return\n";  // MAIN MENU
+  s += "wait 3\nkey return\nwait 3\nkey down\nwait 2\nkey return\n";  // fall screen, prompt: NO
+  s += "wait 10\n";
+  GameRun r;
+  run_script(r, s);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
+  int i = find_from(t, "pause 3", 0);
+  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
+  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", "music 0 -1",
+                                   "screen menu"};
+  for (size_t k = 0; k < want.size(); k++) {
+    ASSERT_LT(i + 1 + k, t.size());
+    EXPECT_EQ(t[i + 1 + k], want[k]);
+  }
+}
+
 struct ArgCase {
   const char *args;
   bool debug;
