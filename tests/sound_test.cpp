@@ -200,6 +200,11 @@ TEST_F(SoundTest, StopAndResumeWithoutMusicDoNothing) {
   MP_VolumeMusic(25);
   EXPECT_EQ(MP_PlayingMusic(), 0);
   play_music(JINGLE, -1);
+  MP_PauseMusic();
+  EXPECT_EQ(MP_PlayingMusic(), 1) << "paused music stays loaded";
+  resume_music();
+  resume_music();  // already playing: unchanged
+  EXPECT_EQ(MP_PlayingMusic(), 1);
   stop_music();
   resume_music();
   EXPECT_EQ(MP_PlayingMusic(), 0);
