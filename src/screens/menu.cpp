@@ -89,16 +89,16 @@ const int32_t tcos[512] = {
 
 // 40 blanks lead in from the right edge; the "~" ends the line.
 static const char SCROLL_TEXT[] =
-    "                                        zibo version 1.2.0  ---  brought to you by the tum"
-    "o workshops, made with care on a rainy shore.  the story so far.  marvok, a tinkerer who l"
-    "ives high above the atmosphere, has built a little robot called zibo. together they have t"
-    "o disarm the mines hidden in 48 floating fields, far above the clouds. every tile zibo wal"
-    "ks off crumbles into the void, so plan each step, collect the coins you earn by destroying"
-    " fields and mines, and whatever you do, do not fall off the playing field. the clock is ti"
-    "cking, so keep moving, zibo.  this game is free of charge, so share it with everyone you k"
-    "now.  this release is much improved over the earlier one, with fresh graphics, new music, "
-    "new levels and many more options to play with.  we would love to hear from you, so send us"
-    " your feedback soon, and do try our other games too.  and now, as is the custom, a word of"
+    "                                        zibo version 1.2.0  ---  brought to you by kitesto"
+    "ne games, made with care on a rainy seashore.  the story so far.  somewhere high above the"
+    " atmosphere float 48 fields, and every one of them is full of mines. help zibo, a small bu"
+    "t very brave robot, and his human master marvok to disarm them all. every tile zibo walks "
+    "off crumbles into the void, so plan every single step, collect the coins you earn by destr"
+    "oying fields and mines, and whatever you do, do not fall off the playing field. the clock "
+    "is ticking, so keep moving, zibo.  this game is free of charge, so share it with everyone "
+    "you know.  this release is much improved over the earlier one, with fresh graphics, new mu"
+    "sic, new levels and many more options to play with.  we would love to hear from you, so se"
+    "nd us your feedback, and do try our other games too.  and now, as is the custom, a word of"
     " warning. scroll texts never carry any information, so there is no need to keep reading th"
     "is one.                                             oh there are cheat codes too          "
     "                        see, told you, nothing informative in here after all.           ~";
