@@ -318,6 +318,41 @@ TEST_F(SoundTools, ModgenWritesTheSongAsWritten) {
   ModPlug_Unload(f);
 }
 
+TEST_F(SoundTools, ModgenBreaksShortPatterns) {
+  // Two bars of 3/4: 24 rows, ended by a pattern break in the last row.
+  std::string song = TINY_SONG;
+  song.insert(song.find("key c major"), "bar 12\nbars 2\n");
+  auto swap = [&](const std::string &from, const std::string &to) { song.replace(song.find(from), from.size(), to); };
+  swap("k...k...k...k...", "k...k...k...");
+  swap("R.......O.......", "R...O...5...");
+  swap("x---x---x---x---", "x---x---x---");
+  swap("motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2 - 4 -");
+  swap("chords C . . . | F . . . | G . . . | C . . .", "chords C . . | G . .");
+  swap("chords Am . . . | F . . . | G . . . | C . . .", "chords Am . . | F . .");
+  swap("melody a+1 a _ =", "melody a+1 =");
+  write_file(dir + "/waltz.song", song);
+  std::string err;
+  ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/waltz.song " + dir + "/waltz.mod", &err), 0) << err;
+  Bytes mod = read_file(dir + "/waltz.mod");
+  ASSERT_GT(mod.size(), 1084u + 2048u);
+  for (int p = 0; p < 2; p++) {
+    int breaks = 0;
+    for (int row = 0; row < 64; row++)
+      for (int ch = 0; ch < 4; ch++) {
+        const unsigned char *cell = &mod[1084 + p * 1024 + row * 16 + ch * 4];
+        if ((cell[2] & 15) == 0xD) {
+          EXPECT_EQ(row, 23);
+          breaks++;
+        }
+      }
+    EXPECT_EQ(breaks, 1) << "pattern " << p;
+  }
+  ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
+  ASSERT_NE(f, nullptr);
+  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 24 * 6 * 2500 / 125, 1000);
+  ModPlug_Unload(f);
+}
+
 TEST_F(SoundTools, ModgenRejectsBadSourcesWithTheirLine) {
   struct {
     const char *from, *to;
