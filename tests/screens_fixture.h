@@ -13,6 +13,7 @@
 #include "core/main.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "platform/winksa.h"
 #include "screens/password.h"
 #include "system/control.h"
 #include "test_util.h"
@@ -25,6 +26,7 @@ class ScreensTest : public ::testing::Test {
     start_dummy_video();
     resetdefault_controls();
     dir = make_temp_dir(true);
+    closeArchives();  // no pictures: earlier tests in this process may have opened real ones
     trace_path = dir + "/trace.txt";
     unsetenv("ZIBO_SCRIPT");
     setenv("ZIBO_TRACE", trace_path.c_str(), 1);
