@@ -11,3 +11,5 @@ leg() {
 }
 leg bash scripts/test-sdl12-compat.sh
 leg bash scripts/cross.sh arm64
+leg bash scripts/port.sh
+leg bash scripts/test-port.sh

@@ -34,12 +34,19 @@ fi
 root=$PWD/build-sysroot-$arch
 pkgs="libc6-dev,libstdc++-12-dev,libsdl1.2-dev,libsdl-mixer1.2-dev,libmodplug-dev,zlib1g-dev,libgtest-dev,libsdl1.2-compat"
 . /etc/os-release
-want="$VERSION_CODENAME $pkgs"
+want="$VERSION_CODENAME $pkgs files-index"
 if [ "$(cat "$root/.zibo-sysroot" 2>/dev/null)" != "$want" ]; then
   echo "== extracting $arch packages into $root"
   rm -rf "$root"
-  mmdebstrap --quiet --variant=extract --arch="$arch" --include="$pkgs" \
+  mmdebstrap --quiet --variant=extract --arch="$arch" --include="$pkgs" --skip=cleanup/apt/cache \
     "$VERSION_CODENAME" "$root" http://deb.debian.org/debian
+  # Which package each file came from (the port takes its libraries' licenses from it);
+  # the downloaded packages themselves are not kept.
+  for deb in "$root"/var/cache/apt/archives/*.deb; do
+    p=$(dpkg-deb -f "$deb" Package)
+    dpkg-deb -c "$deb" | awk -v p="$p" '{ sub(/^\./, "", $6); print p, $6 }'
+  done > "$root/.zibo-files"
+  rm -f "$root"/var/cache/apt/archives/*.deb
   # Absolute links (libm.so -> /lib/...) would point into the host: make them relative.
   find "$root" -type l -lname '/*' | while read -r link; do
     ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$root$(readlink "$link")")" "$link"
