@@ -30,16 +30,17 @@ count() {  # EMULATOR-ARGS... -- BUILD NM BASE NAME
   range=$(code_range "$nm" "$build/bench/zibo_bench" "$base")
   for n in 1 3; do
     (cd "$build" && "${emu[@]}" -singlestep -d exec,nochain -dfilter "$range" -D "$tmp/log" \
-       ./bench/zibo_bench count "$name" "$n" >/dev/null)
+       ./bench/zibo_bench count "$name" "$n" >/dev/null) || { echo "bench failed: $name" >&2; exit 1; }
     eval "c$n=\$(grep -c '^Trace' \"\$tmp/log\")"
   done
+  [ "$c1" -gt 0 ] || { echo "nothing counted for $name in $build" >&2; exit 1; }
   echo $(( (c3 - c1) / 2 ))
 }
 
 echo "| filter | aarch64 NEON (128-bit) | x86-64 SSE2 (128-bit) | x86-64 AVX2 (256-bit) |"
 echo "|---|---|---|---|"
 for f in simple scale2x bilinear scanline blur; do
-  a=$(count qemu-aarch64 -L build-sysroot-arm64 -- build-arm64 aarch64-linux-gnu-nm 0x5500000000 "$f")
+  a=$(count qemu-aarch64 -L "$PWD/build-sysroot-arm64" -- build-arm64 aarch64-linux-gnu-nm 0x5500000000 "$f")
   s=$(count qemu-x86_64 -cpu qemu64 -- build nm 0x4000000000 "$f")
   v=$(count qemu-x86_64 -cpu Haswell-v4 -- build nm 0x4000000000 "$f")
   echo "| $f | $a | $s | $v |"
