@@ -15,6 +15,7 @@
 #include "screens/menu.h"
 #include "system/config.h"
 #include "system/control.h"
+#include "system/savefile.h"
 #include "system/sound.h"
 
 int32_t high_scores[6];
@@ -134,16 +135,7 @@ void write_highscores(void) {
     for (int b = 0; b < 4; b++) out[4 * k + b] = (unsigned char)(v >> (8 * b));
   }
   memcpy(out + 24, high_names, sizeof high_names);
-  // Written beside the old file and renamed over it, so a crash never leaves it short.
-  char path[sizeof fname_buf], tmp[sizeof fname_buf + 8];
-  snprintf(path, sizeof path, "%s", highscore_path());
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "wb");
-  if (!f) return;
-  bool ok = fwrite(out, 1, sizeof out, f) == sizeof out;
-  ok = fflush(f) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(tmp, path) != 0) remove(tmp);
+  save_file(highscore_path(), out, sizeof out);
 }
 
 void remove_highscores(void) { remove(highscore_path()); }

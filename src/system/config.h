@@ -22,7 +22,7 @@ unsigned char *loadBINFile(const char *path, int32_t *size_out);
 void loadConfig(void);
 // Writes one key binding line: "k_NAME=c" for a letter a-z, else "k_NAME=NUMBER".
 void dumpKey(const char *name, int32_t key, FILE *f);
-// Writes every setting to "zibo.cfg" (through a temporary file, then renamed over it).
+// Writes every setting to "zibo.cfg" through save_file; a failure prints one line.
 void dumpConfig(void);
 
 #endif
