@@ -92,7 +92,7 @@ void init_zibo(void) {
     // Without SDL there is nothing to show: end rather than draw to nothing.
     exit(1);
   }
-  SDL_WM_SetCaption("Zibo v1.10", "ziboicon");
+  SDL_WM_SetCaption("Zibo v" ZIBO_VERSION, "ziboicon");
   init_screen();
   init_sound();
   init_controls();
