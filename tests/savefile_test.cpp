@@ -242,6 +242,15 @@ TEST_F(SaveFileTest, SettingsAndHighscoresFollowLinks) {
   EXPECT_EQ(read_bytes("dots/zibo.hi").size(), 66u);
   EXPECT_EQ(mode_of("dots/zibo.cfg"), 0600u);
   EXPECT_EQ(mode_of("dots/zibo.hi"), 0600u);
+
+  // Resetting the highscores deletes the file the link names; the link stays and the
+  // next save puts the file back behind it.
+  remove_highscores();
+  EXPECT_TRUE(is_link("zibo.hi"));
+  EXPECT_EQ(read_bytes("dots/zibo.hi").size(), 0u);
+  write_highscores();
+  EXPECT_TRUE(is_link("zibo.hi"));
+  EXPECT_EQ(read_bytes("dots/zibo.hi").size(), 66u);
 }
 
 }  // namespace

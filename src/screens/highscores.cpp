@@ -138,7 +138,7 @@ void write_highscores(void) {
   save_file(highscore_path(), out, sizeof out);
 }
 
-void remove_highscores(void) { remove(highscore_path()); }
+void remove_highscores(void) { remove_save_file(highscore_path()); }
 
 int check_highscore(int32_t score) {
   int i = 0;

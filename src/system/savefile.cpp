@@ -218,3 +218,8 @@ int save_file(const char *path, const void *data, size_t size) {
   }
   return ok;
 }
+
+int remove_save_file(const char *path) {
+  char target[PATH_CAP];
+  return resolve_target(path, target, sizeof target) && unlink(target) == 0;
+}

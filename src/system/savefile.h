@@ -10,5 +10,8 @@
 // when that temporary file cannot be made, the target is rewritten in place. On failure
 // one line naming the file goes to standard output, the old content stays, and 0 is returned.
 int save_file(const char *path, const void *data, size_t size);
+// Deletes the saved file at path; for a symbolic link the file it names goes and the link
+// stays, so the next save_file puts the file back where the link points. 0 on failure.
+int remove_save_file(const char *path);
 
 #endif

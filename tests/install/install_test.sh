@@ -30,7 +30,10 @@ for n in 16 32 48 64 128 256; do
   size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
   [ "$size" = "$n $n" ] || fail "${n}x${n} icon is $size"
 done
+# One version everywhere: the window caption and the scroll text come from the project too.
 grep -q "Zibo $version" "$root/share/man/man6/zibo.6" || fail "man page does not carry version $version"
+grep -aq "Zibo v$version" "$root/lib/zibo/zibo" || fail "window caption is not Zibo v$version"
+grep -aq "zibo version $version " "$root/lib/zibo/zibo" || fail "scroll text does not say version $version"
 grep -q "release version=\"$version\"" "$root/share/metainfo/$app_id.metainfo.xml" || fail "metainfo lacks release $version"
 
 desktop-file-validate "$root/share/applications/$app_id.desktop" || fail "desktop-file-validate"
