@@ -90,6 +90,12 @@ played_level_1 "moved install"
 [ "$(readlink "$user/data")" = "$(cd "$moved_root/share/zibo/data" && pwd -P)" ] || fail "stale data link not refreshed"
 grep -qx 'mus_volume=37' "$user/zibo.cfg" || fail "settings lost across runs"
 
+# Another install in use (both still there): the link follows the launcher that runs.
+cp -a "$tmp/moved" "$tmp/second"
+play "$tmp/second$prefix/bin/zibo" HOME="$home"
+played_level_1 "second install"
+[ "$(readlink "$user/data")" = "$(cd "$tmp/second$prefix/share/zibo/data" && pwd -P)" ] || fail "link not moved to the install in use"
+
 # A data folder of the player's own is left alone, with a message.
 own="$tmp/own data"
 mkdir -p "$own/data"
@@ -98,6 +104,18 @@ play "$moved_root/bin/zibo" ZIBO_HOME="$own"
 played_level_1 "own data folder"
 [ -d "$own/data" ] && [ ! -L "$own/data" ] || fail "the player's data folder was touched"
 grep -q "$own/data" "$tmp/err.txt" || fail "no message about the player's data folder"
+
+# A link of the player's own to a data folder of theirs stays as it is.
+mkdir "$tmp/linked"
+ln -s "$own/data" "$tmp/linked/data"
+play "$moved_root/bin/zibo" ZIBO_HOME="$tmp/linked"
+played_level_1 "player's own data link"
+[ "$(readlink "$tmp/linked/data")" = "$own/data" ] || fail "the player's data link was replaced"
+grep -q "$tmp/linked/data" "$tmp/err.txt" || fail "no message about the player's data link"
+
+# No HOME and no ZIBO_HOME: nowhere to keep the saves.
+if play "$moved_root/bin/zibo"; then fail "launcher succeeded without HOME"; fi
+[ "$(wc -l <"$tmp/err.txt")" = 1 ] && grep -q HOME "$tmp/err.txt" || fail "no-HOME message: $(cat "$tmp/err.txt")"
 
 # The folder cannot be made: one line naming it, non-zero status, no game.
 touch "$tmp/a file"
