@@ -14,8 +14,8 @@
 
 namespace {
 
-const int MAX_LINKS = 40;         // hops before a chain of links counts as a loop
-const size_t PATH_CAP = 4096;     // longest path handled
+const int MAX_LINKS = 40;           // hops before a chain of links counts as a loop
+const size_t PATH_CAP = 4096;       // longest path handled
 const off_t MAX_RESTORE = 1 << 20;  // in-place writes keep a copy of old files up to this size
 
 // Follows symbolic links from path to the file they finally name (which need not exist
@@ -110,7 +110,8 @@ void sync_folder_of(const char *target) {
 int write_in_place(const char *target, const void *data, size_t size) {
   struct stat st;
   int regular = stat(target, &st) != 0 || S_ISREG(st.st_mode);
-  int fd = open(target, (regular ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC, 0666);
+  // O_NONBLOCK: a pipe nobody reads fails at once instead of hanging the exit.
+  int fd = open(target, (regular ? O_RDWR : O_WRONLY | O_NONBLOCK) | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return 0;
   if (!regular) {
     // A device or pipe: no size to set and nothing to restore.
@@ -147,13 +148,8 @@ int write_in_place(const char *target, const void *data, size_t size) {
   if (ok) ok = write_all(fd, data, size, 0) && ftruncate(fd, (off_t)size) == 0 && fsync(fd) == 0;
   int err = errno;
   if (!ok) {
-    if (old) {
-      write_all(fd, old, (size_t)old_size, 0);
-      fsync(fd);
-    }
-    if (ftruncate(fd, old_size) != 0) {
-      // Nothing more can be done; the error reported is the first one.
-    }
+    // Put the old content back; the error reported stays the first one.
+    if ((!old || write_all(fd, old, (size_t)old_size, 0)) && ftruncate(fd, old_size) == 0) fsync(fd);
   }
   free(old);
   if (close(fd) != 0 && ok) {
