@@ -160,6 +160,8 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
          symlink("dots/cfg", "zibo.cfg");
        },
        "zibo.cfg", true, "dots/cfg", kNew, 0600, "zibo.cfg", 0},
+      {"link to a device: written to it, nothing made beside it", [] { symlink("/dev/null", "zibo.cfg"); },
+       "zibo.cfg", true, "/dev/null", "", 0, "zibo.cfg", 0},
       {"failed write keeps the old file", [] { put("zibo.cfg", kOld, 0600); }, "zibo.cfg", false, "zibo.cfg", kOld,
        0600, nullptr, 16},
       {"failed write in place keeps the old file", [] { put("zibo.cfg", kOld, 0600); mkdir("zibo.cfg.tmp", 0755); },
