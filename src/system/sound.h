@@ -7,10 +7,9 @@
 #include <libmodplug/modplug.h>
 #include <stdint.h>
 
-#define MUSIC_COUNT 12
-#define SFX_COUNT 11
+#include "system/sound_ids.h"
+
 #define MUSIC_TITLE_COUNT 9
-#define SFX_SELECT 9  // the menus' selection click
 
 extern int32_t music_volume;  // music loudness in percent (default 100)
 extern int32_t sound_volume;  // effect loudness in percent (default 80)
