@@ -439,4 +439,25 @@ TEST_F(GameEngine, SeventeenthDissolveIsNotShownButTheTileGoes) {
   for (int i = 0; i < DISSOLVE_SLOTS; i++) EXPECT_EQ(dissolve[i].frame, 0);
 }
 
+// A level without a start cell puts the robot on the empty border cell (0, 0): it falls in
+// the first play frame whatever is held, and never walks off the grid. Both with a level
+// that has tiles but no start, and with the all-zero grid and record of a level that
+// could not be read at all.
+TEST_F(GameEngine, RobotWithoutStartCellFallsInTheFirstFrame) {
+  for (int zeros = 0; zeros < 2; zeros++) {
+    for (const char *held : {"", "U", "D", "L", "R"}) {
+      SCOPED_TRACE(std::string(zeros ? "all zero, " : "no start, ") + "held " + held);
+      gh::reset_state();
+      if (!zeros) gh::build({"1#1", "#2#"});
+      Outcome o = gh::play(held);
+      EXPECT_EQ(o.seq, SEQ_FALL);
+      EXPECT_EQ(gh::sfx_poll(gh::EXPLODE2, 0), 2u) << "falls in the first play frame";
+      EXPECT_EQ(gh::sfx_count(gh::WALK), 0);
+      EXPECT_EQ(engine_state.cx, 0);
+      EXPECT_EQ(engine_state.cy, 0);
+      EXPECT_EQ(Player.lives, 2);
+    }
+  }
+}
+
 }  // namespace
