@@ -315,8 +315,7 @@ TEST_F(SettingsTest, ControlsRowsAndLeaving) {
 // The real game: change the music volume and bind a key through the menu, quit, start
 // again; the configuration file keeps both across the second run.
 TEST(SettingsGame, SettingsAndBindingsSurviveARestart) {
-  std::string dir = make_temp_dir(false);
-  ASSERT_EQ(symlink((build_dir() + "/data").c_str(), (dir + "/data").c_str()), 0);
+  std::string dir = make_game_dir();
   std::string first =
       "wait 600\n"                                              // intro and credits run out
       "key down\nwait 1\nkey down\nwait 1\nkey down\nwait 1\n"  // menu row 4

@@ -35,24 +35,11 @@ const char *EndTexts[] = {"you have done it. your mission~",  "is accomplished. 
 int (*engine_pause)(void) = pause;
 
 EngineState engine_state;
-SfxLogEntry sfx_log[SFX_LOG_SIZE];
-int32_t sfx_log_count = 0;
 
 namespace {
 
 // The engine's asked-for directions: control bit of each facing.
 const uint32_t FACE_CTRL[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
-
-void sfx(int idx) {
-  if (sfx_log_count == SFX_LOG_SIZE) {
-    memmove(sfx_log, sfx_log + 1, sizeof sfx_log - sizeof sfx_log[0]);
-    sfx_log_count--;
-  }
-  sfx_log[sfx_log_count].idx = idx;
-  sfx_log[sfx_log_count].frame = plat_frame();
-  sfx_log_count++;
-  play_sfx(idx);
-}
 
 int is_teleport_end(int x, int y) {
   return (x == MapData.tele1_x && y == MapData.tele1_y) || (x == MapData.tele2_x && y == MapData.tele2_y);
@@ -115,7 +102,7 @@ void apply_events(const RuleEvents &ev) {
   for (int i = 0; i < ev.count; i++) {
     const RuleEvent &e = ev.ev[i];
     switch (e.kind) {
-      case EV_SOUND: sfx(e.a); break;
+      case EV_SOUND: play_sfx(e.a); break;
       case EV_FACE: dir = e.a; break;
       case EV_DISSOLVE: add_dissolve(e.a, e.b); break;
       case EV_CRACK:
@@ -161,7 +148,7 @@ void music_quiet(void) { MP_VolumeMusic(music_volume >> 2); }
 void music_restore(void) { MP_VolumeMusic(music_volume); }
 
 void do_pause(void) {
-  sfx(SFX_PAUSE);
+  play_sfx(SFX_PAUSE);
   music_quiet();
   int r = engine_pause();
   if (r == 2) {
@@ -182,7 +169,7 @@ void robot_falls(void) {
   Player.lives = Player.lives - 1 + Player.keep_lives;
   Player.flawless = 0;
   music_quiet();
-  sfx(SFX_EXPLODE2);
+  play_sfx(SFX_EXPLODE2);
   explode_index = 0;
   aktion(SEQ_FALL);
   music_restore();
@@ -193,7 +180,7 @@ void level_won(void) {
   int won = curr_map;
   if (Player.flawless == 1) Player.lives++;
   music_quiet();
-  sfx(SFX_LEVEL_WIN);
+  play_sfx(SFX_LEVEL_WIN);
   aktion(SEQ_WON);
   music_restore();
   curr_map = curr_map >= maxmap ? 1 : curr_map + 1;
@@ -204,7 +191,7 @@ void level_won(void) {
 void time_up(void) {
   Player.lives = Player.lives - 1 + Player.keep_lives;
   music_quiet();
-  sfx(SFX_LEVEL_DIE);
+  play_sfx(SFX_LEVEL_DIE);
   aktion(SEQ_TIMEUP);
   music_restore();
   plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
@@ -314,7 +301,7 @@ void confirm(Sequence *s) {
   s->done = 1;
   if (Player.lives <= 0 && end_game == 0) {
     end_game = 1;
-    sfx(SFX_LEVEL_DIE);
+    play_sfx(SFX_LEVEL_DIE);
     aktion(SEQ_CONTINUE);
   }
 }
@@ -329,12 +316,12 @@ void handle_sequence_input(Sequence *s, uint32_t bits, int32_t mx) {
   if (bits & (CTRL_ACTION | CTRL_PAUSE)) confirm(s);
   if (bits & (CTRL_UP | CTRL_LEFT)) {
     snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
-    sfx(SFX_SELECT);
+    play_sfx(SFX_SELECT);
     cont = 1;
   }
   if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
     snprintf(tmp_string_c, sizeof tmp_string_c, "NO~");
-    sfx(SFX_SELECT);
+    play_sfx(SFX_SELECT);
     cont = 0;
   }
 }

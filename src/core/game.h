@@ -63,14 +63,4 @@ struct EngineState : RobotState {
 };
 extern EngineState engine_state;
 
-// Effects the engine and the sequences have played, with the frame of each (newest last;
-// the oldest are dropped once SFX_LOG_SIZE is reached). For checks in tests.
-#define SFX_LOG_SIZE 256
-struct SfxLogEntry {
-  int32_t idx;
-  uint32_t frame;
-};
-extern SfxLogEntry sfx_log[SFX_LOG_SIZE];
-extern int32_t sfx_log_count;
-
 #endif

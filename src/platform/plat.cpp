@@ -374,6 +374,13 @@ void plat_shutdown(void) {
   trace_file = nullptr;
 }
 
+void plat_trace_to(const char *path) {
+  plat_shutdown();
+  if (!path) return;
+  trace_file = fopen(path, "w");
+  if (trace_file) setvbuf(trace_file, nullptr, _IOLBF, 0);
+}
+
 int plat_scripted(void) { return scripted; }
 
 uint32_t plat_ticks(void) { return scripted ? virtual_ms : SDL_GetTicks(); }

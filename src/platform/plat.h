@@ -36,6 +36,8 @@ void plat_present(SDL_Surface *frame);
 
 // Appends "FRAME text\n" to the trace when ZIBO_TRACE is set; printf-style.
 void plat_trace(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Starts a fresh trace in the file at path, replacing any open one; null ends tracing (for tests).
+void plat_trace_to(const char *path);
 
 // Key symbol for a name as SDL_GetKeyName spells it ("return", "left shift", "a"), or -1.
 int plat_key_from_name(const char *name);
