@@ -187,7 +187,7 @@ TEST_F(E2ETest, PasswordVerdictsAndClassicMode) {
   // The classic word switched to the classic menu music at once.
   long classic = frame_of("verdict classic");
   bool music9 = false;
-  for (const Line &l : lines) music9 |= l.frame == classic && l.text == "music 9 -1";
+  for (const Line &l : lines) music9 |= l.frame == classic && l.text == music_text(MUS_CLASSIC_MENU, -1);
   EXPECT_TRUE(music9);
   // The game starts at classic level 32 with plain lives: the last word cancelled the cheats.
   std::vector<std::string> lv = starting("level ");
@@ -230,7 +230,7 @@ TEST_F(E2ETest, IntroSkipRules) {
     SCOPED_TRACE(c.name);
     run(c.script);
     long credits = frame_of("screen credits");
-    long jingle = frame_of("music 11 1");
+    long jingle = frame_of(music_text(MUS_JINGLE, 1));
     EXPECT_EQ(jingle, 82);
     if (c.credits_at > 0) {
       EXPECT_EQ(credits, c.credits_at);

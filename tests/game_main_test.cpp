@@ -79,7 +79,7 @@ TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
   int score = 0;
   int i = find_from(t, "level 1 lives 3 score 0 tiles 11 time 20", 0);
   ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
-  EXPECT_EQ(t[i - 1], "music 1 -1");
+  EXPECT_EQ(t[i - 1], music_text(MUS_GAME1, -1));
   EXPECT_EQ(t[i + 2], "screen sequence 5");
   ASSERT_EQ(sscanf(t[i + 3].c_str(), "won 1 lives 4 score %d", &score), 1) << t[i + 3];
   EXPECT_GT(score, 111);  // 11 tiles and the time bonus
@@ -102,8 +102,8 @@ TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
       "screen sequence 3",
       "screen sequence 6",
       "fall 2 lives 0 score " + sc,
-      "music 0 -1",  // the menu track starts, the menu itself is skipped
-      "music 1 -1",  // and the level's track restarts for the new game
+      music_text(MUS_MENU, -1),   // the menu track starts, the menu itself is skipped
+      music_text(MUS_GAME1, -1),  // and the level's track restarts for the new game
       "level 2 lives 3 score 0 tiles 14 time 20",
   };
   int at = i + 4;
@@ -145,7 +145,7 @@ TEST(GameMain, FallAfterLeavingInTheSameFrameEndsTheGame) {
   std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
   int i = find_from(t, "pause 3", 0);
   ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
-  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", "music 0 -1",
+  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", music_text(MUS_MENU, -1),
                                    "screen menu"};
   for (size_t k = 0; k < want.size(); k++) {
     ASSERT_LT(i + 1 + k, t.size());

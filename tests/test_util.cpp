@@ -56,6 +56,17 @@ std::string read_text(const std::string &path) {
   return s.str();
 }
 
+std::vector<std::string> trace_events(const std::string &path, const std::string &prefix) {
+  std::vector<std::string> out;
+  for (const TraceLine &l : read_trace(path))
+    if (l.text.compare(0, prefix.size(), prefix) == 0) out.push_back(l.text);
+  return out;
+}
+
+std::string sfx_text(int idx) { return "sfx " + std::to_string(idx); }
+
+std::string music_text(int idx, int loops) { return "music " + std::to_string(idx) + " " + std::to_string(loops); }
+
 std::vector<TraceLine> read_trace(const std::string &path) {
   std::vector<TraceLine> out;
   std::istringstream in(read_text(path));

@@ -41,7 +41,7 @@ Verdict confirm(const char *buf) {
     classic_mode = 1;
     maxmap = 32;
     curr_map = 1;
-    play_music(9, -1);
+    play_music(MUS_CLASSIC_MENU, -1);
     return V_CLASSIC;
   }
   if (memcmp(buf, "WOZN", 4) == 0) {

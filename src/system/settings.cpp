@@ -164,7 +164,7 @@ void leave_settings(void) {
     double_scale = st.double_scale;
     init_screen();
   }
-  play_music(0, -1);
+  play_music(MUS_MENU, -1);
 }
 
 const char *key_name(int32_t key) {
