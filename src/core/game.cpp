@@ -198,7 +198,7 @@ void time_up(void) {
 }
 
 void draw_play_frame(void) {
-  SDL_FillRect(screen, nullptr, 0);
+  plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
   drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);

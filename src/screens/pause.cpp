@@ -31,7 +31,7 @@ int step_forward(int sel) {
 }
 
 void draw_pause(int sel) {
-  SDL_FillRect(screen, nullptr, 0);
+  plat_fill(screen, 0);
   drawPic(screen, 0, 0, 320, 240, paused, 0, 0, 320, 240);
   if (curr_map >= 2 && curr_map <= PW_COUNT) {
     put_text1(screen, 5, 8, "PASSWORD:~");

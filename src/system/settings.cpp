@@ -47,7 +47,7 @@ void change_music_volume(int delta) {
 
 void change_sound_volume(int delta) {
   sound_volume = wrap_volume(sound_volume + delta);
-  Mix_Volume(-1, sound_volume);
+  apply_sound_volume();
   play_sfx(SFX_SELECT);
 }
 

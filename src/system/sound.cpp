@@ -177,6 +177,8 @@ Mix_Chunk *ZIBO_LoadWAV(const char *name) {
   return chunk;
 }
 
+void apply_sound_volume(void) { Mix_Volume(-1, sound_volume); }
+
 void play_sfx(int idx) {
   static int channel = 0;
   plat_trace("sfx %d", idx);
