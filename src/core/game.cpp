@@ -32,7 +32,7 @@ const char *EndTexts[] = {"you have done it. your mission~",  "is accomplished. 
                           "marvok and zibo on their task.~",  "~",
                           "thanks for playing zibo~",         nullptr};
 
-int (*engine_pause)(void) = pause;
+int (*engine_pause)(void) = pause_menu;
 
 EngineState engine_state;
 

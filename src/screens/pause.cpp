@@ -1,5 +1,4 @@
 // Pause menu: the level's password and one RESUME / RESTART / MAIN MENU line.
-// (No <unistd.h> here: its pause() would clash with ours.)
 #include "screens/pause.h"
 
 #include <stdint.h>
@@ -44,7 +43,7 @@ void draw_pause(int sel) {
 
 }  // namespace
 
-int pause(void) {
+int pause_menu(void) {
   int sel = 1;
   initFPS();
   plat_trace("screen pause");
