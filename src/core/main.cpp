@@ -56,8 +56,8 @@ void read_arguments(int argc, char **argv) {
 // Music for a level: one track per pair of levels, eight tracks in turn; one track for
 // the whole classic set.
 int level_track(void) {
-  if (classic_mode) return 10;
-  return 1 + ((curr_map - 1) / 2) % 8;
+  if (classic_mode) return MUS_CLASSIC_GAME;
+  return MUS_GAME1 + ((curr_map - 1) / 2) % 8;
 }
 
 // One game of consecutive levels; returns when it is over or the program is to end.
@@ -113,7 +113,7 @@ int zibo_main(int argc, char **argv) {
   start_screen();
   if (!quit_zibo) show_opensource();
   while (!quit_zibo) {
-    play_music(classic_mode ? 9 : 0, -1);
+    play_music(classic_mode ? MUS_CLASSIC_MENU : MUS_MENU, -1);
     if (cont == 0) {
       curr_map = 1;
       menu();

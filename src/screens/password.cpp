@@ -41,7 +41,7 @@ Verdict confirm(const char *buf) {
     classic_mode = 1;
     maxmap = 32;
     curr_map = 1;
-    play_music(9, -1);
+    play_music(MUS_CLASSIC_MENU, -1);
     return V_CLASSIC;
   }
   if (memcmp(buf, "WOZN", 4) == 0) {
@@ -183,7 +183,7 @@ void select_level(void) {
     if (bits & CTRL_QUIT) quit_zibo = 1;
     bool done = bits & (CTRL_QUIT | CTRL_ACTION);
     uint32_t held = get_controls();
-    SDL_FillRect(screen, nullptr, 0);
+    plat_fill(screen, 0);
     put_text(screen, 10, 10, "SELECT");
     snprintf(tmp_string, sizeof tmp_string, "LEVEL: %d", level);
     put_text(screen, 10, 26, tmp_string);

@@ -47,7 +47,7 @@ void change_music_volume(int delta) {
 
 void change_sound_volume(int delta) {
   sound_volume = wrap_volume(sound_volume + delta);
-  Mix_Volume(-1, sound_volume);
+  apply_sound_volume();
   play_sfx(SFX_SELECT);
 }
 
@@ -164,7 +164,7 @@ void leave_settings(void) {
     double_scale = st.double_scale;
     init_screen();
   }
-  play_music(0, -1);
+  play_music(MUS_MENU, -1);
 }
 
 const char *key_name(int32_t key) {

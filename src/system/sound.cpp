@@ -157,7 +157,7 @@ void init_sound(void) {
     music[i] = nullptr;
     musiclength[i] = 0;
   }
-  load_music(MUSIC_COUNT - 1);
+  load_music(MUS_JINGLE);
   if (plat_scripted()) {
     // The virtual clock drives the music: the device itself stays quiet.
     SDL_PauseAudio(1);
@@ -176,6 +176,8 @@ Mix_Chunk *ZIBO_LoadWAV(const char *name) {
   free(data);
   return chunk;
 }
+
+void apply_sound_volume(void) { Mix_Volume(-1, sound_volume); }
 
 void play_sfx(int idx) {
   static int channel = 0;

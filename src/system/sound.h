@@ -7,10 +7,9 @@
 #include <libmodplug/modplug.h>
 #include <stdint.h>
 
-#define MUSIC_COUNT 12
-#define SFX_COUNT 11
+#include "system/sound_ids.h"
+
 #define MUSIC_TITLE_COUNT 9
-#define SFX_SELECT 9  // the menus' selection click
 
 extern int32_t music_volume;  // music loudness in percent (default 100)
 extern int32_t sound_volume;  // effect loudness in percent (default 80)
@@ -37,6 +36,8 @@ void init_sound(void);
 int sound_available(void);
 // Decodes the effect of a table name from the sound archive; null on failure.
 Mix_Chunk *ZIBO_LoadWAV(const char *name);
+// Sets every effect channel's loudness to sound_volume.
+void apply_sound_volume(void);
 // Plays effect idx (0..10) once on the next of the eight channels.
 void play_sfx(int idx);
 // Stops the current music and starts music idx (0..11); loops: <0 forever, N>0 N plays.
