@@ -136,34 +136,9 @@ void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const st
   draw_letters(img, cx - letters_width(text, st) / 2, y, g, text, st);
 }
 
-int small_glyph(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  switch (c) {
-    case '!': return 36;
-    case ',': return 37;
-    case '.': return 38;
-    case '+': return 39;
-    case '-': return 40;
-    case '%': return 41;
-    case ':':
-    case '?': return 42;
-    case '*': return 43;
-    case '(': return 48;
-    case ')': return 49;
-    case ' ':
-    case '~': return -1;
-    default: return c;
-  }
-}
-
 // The character drawn into each small-font glyph slot; 44 to 46 stay empty.
 static int small_slot_char(int glyph) {
-  if (glyph < 10) return '0' + glyph;
-  if (glyph < 36) return 'A' + glyph - 10;
-  static const char rest[] = "!,.+-%:*   /()";
-  char c = rest[glyph - 36];
+  char c = SMALL_GLYPH_ORDER[glyph];
   return c == ' ' ? -1 : c;
 }
 
@@ -175,7 +150,7 @@ Image make_font_small(const GlyphSet &g) {
   st.outline_w = 0;
   st.shadow = 1;
   st.shadow_col = 0x101828;
-  for (int glyph = 0; glyph < 50; glyph++) {
+  for (int glyph = 0; glyph < SMALL_GLYPH_SLOTS; glyph++) {
     int c = small_slot_char(glyph);
     if (c > 0) draw_letters(img, glyph * 8 + 1, 0, g, std::string(1, char(c)), st);
   }
