@@ -81,9 +81,10 @@ Image make_textures() {
       pattern(img, 16 * k, 16 * j, motif, j, dark, mid, light);
     }
   }
-  // backing strip of the scroll line: the text sits on rows 2 to 9
-  const uint32_t strip[12] = {0x000008, 0x6878C0, 0x182048, 0x141A3C, 0x121834, 0x10152E,
-                              0x0E1228, 0x0C1024, 0x0A0E20, 0x080C1C, 0x6878C0, 0x000008};
+  // backing strip of the scroll line: near-black with a thin neutral line above and below
+  // the text, which sits on rows 2 to 9; it suits every theme's ledge
+  const uint32_t strip[12] = {0x000000, 0x585C64, 0x16161A, 0x131316, 0x111114, 0x0F0F12,
+                              0x0E0E10, 0x0C0C0F, 0x0B0B0D, 0x0A0A0C, 0x3A3C42, 0x000000};
   for (int y = 0; y < 12; y++) fill_rect(img, 512, y, 16, 1, strip[y]);
   return img;
 }
@@ -118,22 +119,18 @@ Image make_raster() {
 
 Image make_scoreboard() {
   Image img(104, 24);
-  // rounded plate: transparent corners, bevelled rim, dark inset for the letters
+  // neutral near-black plate with a thin light line, rounded corners transparent
   for (int y = 0; y < 24; y++)
     for (int x = 0; x < 104; x++) {
       int cx = std::min(x, 103 - x), cy = std::min(y, 23 - y);
-      if (cx + cy < 3) continue;
-      uint32_t c = mix(0x8890B8, 0x384070, y * 256 / 23);
-      if (cx + cy == 3 || cx == 0 || cy == 0)
-        c = 0x10142C;
-      else if (cx + cy == 4 || cx == 1 || cy == 1)
-        c = y < 12 ? 0xD0D8F8 : 0x5860A0;
-      else if (cx >= 4 && cy >= 4)
-        c = cx == 4 || cy == 4 ? 0x0A0C1C : mix(0x1C2250, 0x0C1030, y * 256 / 23);
+      if (cx + cy < 2) continue;
+      uint32_t c = mix(0x18181C, 0x08080A, y * 256 / 23);
+      if (cx + cy == 2 || cx == 0 || cy == 0)
+        c = 0x000000;
+      else if (cx + cy == 3 || cx == 1 || cy == 1)
+        c = y < 12 ? 0x70747C : 0x44464C;
       img.set(x, y, c);
     }
-  const int bolts[4][2] = {{2, 11}, {101, 11}, {51, 2}, {51, 21}};
-  for (auto &b : bolts) img.set(b[0], b[1], 0xFFFFFF);
   return img;
 }
 

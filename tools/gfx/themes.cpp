@@ -191,16 +191,56 @@ static void robot_big(Image &img, int x, int y, const Image &robot, int facing, 
   blit_scaled(img, x, y, robot, 16 * facing, 0, 16, 16, s);
 }
 
+// The title's panel holds the menu, the lists and the credits. Its top rim is on rows
+// 106 and 107, right above the row where the credits are cut off; a raised tab from
+// x 58 to 261 makes room for the menu's first row at y 100. Below row 211 it opens onto
+// a near-black ledge on which the scroll line bounces and the bottom prompts sit.
+static bool in_title_panel(int x, int y) {
+  if (x < 4 || x > 315 || y < 96) return false;
+  if (y < 106) {  // the tab, with cut corners
+    if (x < 58 || x > 261) return false;
+    int cx = std::min(x - 58, 261 - x), cy = y - 96;
+    return cx + cy >= 3;
+  }
+  int cx = std::min(x - 4, 315 - x), cy = y - 106;
+  bool under_tab = x >= 56 && x <= 263;
+  return under_tab || cx + cy >= 3;
+}
+
+static void title_panel(Image &img, const Look &L, int alpha) {
+  Image src = img;
+  for (int y = 96; y < 240; y++)
+    for (int x = 0; x < 320; x++) {
+      if (!in_title_panel(x, y)) continue;
+      // distance to the outside, up to 2: the rim is two pixels wide
+      int edge = 3;
+      for (int d = 1; d <= 2 && edge == 3; d++)
+        for (int k = -d; k <= d && edge == 3; k++)
+          if (!in_title_panel(x + k, y - d) || !in_title_panel(x - d, y + k) || !in_title_panel(x + d, y + k))
+            edge = d;
+      uint32_t c = mix(src.get(x, y), L.panel, alpha);
+      if (y < 106) c = mix(c, L.rim, 14);  // the tab reads as a raised step
+      if (y >= 196) c = mix(c, 0x060608, std::min(256, (y - 196) * 16));  // fades into the ledge
+      if (y < 212) {
+        if (edge == 1) c = L.rim;
+        if (edge == 2) c = shade(L.rim, -130);
+      }
+      img.set(x, y, c);
+    }
+  for (int y = 212; y < 240; y++) fill_rect(img, 0, y, 320, 1, mix(0x060608, 0x000000, (y - 212) * 6));
+}
+
 Image make_title(int t, const GlyphSet &g, const Image &robot) {
   const Look &L = kLooks[t];
   Image img = backdrop(t, true);
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, 136, 10, g, "ZIBO", st);
   robot_big(img, 258, 34, robot, t == 1 ? 2 : 0, 3, 0x000000);
-  // the lower part carries the menus, lists and the credits: a calm panel
-  panel(img, 4, 96, 312, 140, L, t == 1 ? 200 : 170);
+  title_panel(img, L, t == 1 ? 200 : 180);
   return img;
 }
+
+uint32_t theme_rim(int t) { return kLooks[t].rim; }
 
 Image make_letsgo(int t, const GlyphSet &g, const Image &robot) {
   const Look &L = kLooks[t];
@@ -250,6 +290,23 @@ Image make_paused(int t, const GlyphSet &g, const Image &robot) {
   return img;
 }
 
+// Inset display: dark glass with a shadowed upper-left edge and a lit lower-right edge.
+static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++) {
+      int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
+      if (cx + cy < 1) continue;  // clipped corners
+      uint32_t c = mix(0x000000, L.panel, j & 1 ? 150 : 190);
+      if (j == 0 || i == 0)
+        c = 0x000000;
+      else if (j == h - 1 || i == w - 1)
+        c = shade(L.bar_line, 30);
+      else if (j == 1 || i == 1)
+        c = mix(0x000000, L.panel, 90);
+      img.set(x + i, y + j, c);
+    }
+}
+
 Image make_top(int t, const GlyphSet &g) {
   const Look &L = kLooks[t];
   Image img(320, 48);
@@ -259,13 +316,10 @@ Image make_top(int t, const GlyphSet &g) {
   fill_rect(img, 128, 31, 192, 1, L.bar_line);
   fill_rect(img, 127, 31, 1, 17, L.bar_line);
   fill_rect(img, 0, 47, 128, 1, L.bar_line);
-  // recessed display for LEVEL, TIME and the lives
-  for (int y = 3; y < 29; y++)
-    for (int x = 138; x < 316; x++) {
-      bool edge = y == 3 || y == 28 || x == 138 || x == 315;
-      img.set(x, y, edge ? (y == 28 || x == 315 ? shade(L.bar_line, 40) : 0x000000) : mix(0x000000, L.panel, 160));
-    }
-  for (int y = 4; y < 28; y += 2) fill_rect(img, 139, y, 176, 1, mix(0x000000, L.panel, 200));  // scanlines
+  // LEVEL and TIME (small text on rows 6 to 13) in one display ending at row 14,
+  // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
+  inset(img, 136, 2, 182, 13, L);
+  inset(img, 141, 16, 166, 16, L);
   LetterStyle st = title_style(L, 4);
   st.outline_w = 1;
   st.extrude = 2;

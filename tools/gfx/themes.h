@@ -12,3 +12,5 @@ Image make_paused(int theme, const GlyphSet &g, const Image &robot);
 Image make_top(int theme, const GlyphSet &g);
 // Copies a rectangle enlarged by a whole factor (keyed).
 void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, int sw, int sh, int s);
+// Colour of the outer rim of the panels of a theme's pictures.
+uint32_t theme_rim(int theme);
