@@ -183,12 +183,12 @@ void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, i
     }
 }
 
-static void robot_big(Image &img, int x, int y, const Image &robot, int facing, int s, uint32_t shadow) {
-  for (int j = 0; j < 3; j++)  // soft floor shadow
-    for (int i = 2 * s; i < 14 * s; i++)
-      if (std::abs(i - 8 * s) + j * 4 * s / 3 < 6 * s)
-        img.set(x + i, y + 16 * s + j, mix(img.get(x + i, y + 16 * s + j), shadow, 140));
-  blit_scaled(img, x, y, robot, 16 * facing, 0, 16, 16, s);
+// The hero standing on the scene with a soft floor shadow under its feet (row 50 of the pose).
+static void hero_at(Image &img, int x, int y, const Image &hero, int floor = 51) {
+  for (int j = 0; j < 4; j++)
+    for (int i = 8; i < 48; i++)
+      if (std::abs(i - 28) * 4 + j * 20 < 80) img.set(x + i, y + floor + j - 1, mix(img.get(x + i, y + floor + j - 1), 0x000000, 130));
+  blit_all(img, x, y, hero);
 }
 
 // The title's panel holds the menu, the lists and the credits. Its top rim is on rows
@@ -230,29 +230,29 @@ static void title_panel(Image &img, const Look &L, int alpha) {
   for (int y = 212; y < 240; y++) fill_rect(img, 0, y, 320, 1, mix(0x060608, 0x000000, (y - 212) * 6));
 }
 
-Image make_title(int t, const GlyphSet &g, const Image &robot) {
+Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   Image img = backdrop(t, true);
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, 136, 10, g, "ZIBO", st);
-  robot_big(img, 258, 34, robot, t == 1 ? 2 : 0, 3, 0x000000);
+  hero_at(img, 252, 32, hero);
   title_panel(img, L, t == 1 ? 200 : 180);
   return img;
 }
 
 uint32_t theme_rim(int t) { return kLooks[t].rim; }
 
-Image make_letsgo(int t, const GlyphSet &g, const Image &robot) {
+Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   Image img = backdrop(t);
   panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
-  robot_big(img, 136, 126, robot, 0, 3, 0x000000);
+  hero_at(img, 132, 122, hero);
   panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
   return img;
 }
 
-Image make_gameover(int t, const GlyphSet &g, const Image &robot) {
+Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   Image img = backdrop(t);
   for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
@@ -263,18 +263,11 @@ Image make_gameover(int t, const GlyphSet &g, const Image &robot) {
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
   panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
-  // the robot knocked over on its side, greyed out
-  Image grey = robot;
-  for (auto &p : grey.px)
-    if (p != KEY) p = mix(p, 0x505060, 150);
-  Image lying(16, 16);
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) lying.set(15 - y, x, grey.get(x, y));
-  robot_big(img, 236, 168, lying, 0, 3, 0x000000);
+  hero_at(img, 248, 174, hero, 53);
   return img;
 }
 
-Image make_paused(int t, const GlyphSet &g, const Image &robot) {
+Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   Image img = backdrop(t);
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
@@ -286,7 +279,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &robot) {
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
   panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
-  robot_big(img, 260, 178, robot, 1, 3, 0x000000);
+  hero_at(img, 252, 176, hero, 53);
   return img;
 }
 
