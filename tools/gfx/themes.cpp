@@ -81,9 +81,22 @@ uint32_t planet_colour(double u, double v, double, void *) {
 
 uint32_t sun_colour(double, double v, double, void *) { return mix(0xFFF080, 0xFF4890, int((v + 1.0) * 128)); }
 
+// Areas of a picture that hold lettering, panels or the hero: x, y, w, h.
+struct Box {
+  int x, y, w, h;
+};
+using Boxes = std::vector<Box>;
+
+bool hits(const Boxes &keep, int x, int y, int w, int h, int margin) {
+  for (const Box &b : keep)
+    if (x < b.x + b.w + margin && b.x < x + w + margin && y < b.y + b.h + margin && b.y < y + h + margin) return true;
+  return false;
+}
+
 // Scene shared by the pictures of a theme.
 // On the title the sun of theme 1 sets beside the lettering, elsewhere in the middle.
-Image backdrop(int t, bool title = false) {
+// Theme 2's traces and chips stay out of the boxes in keep.
+Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
   const Look &L = kLooks[t];
   Image img(320, 240);
   if (t == 0) {
@@ -118,17 +131,19 @@ Image backdrop(int t, bool title = false) {
   } else {
     vgradient(img, 0, 0, 320, 240, L.sky);
     Rng rng(77);
-    for (int i = 0; i < 60; i++) {  // circuit traces with pads
+    for (int i = 0; i < 90; i++) {  // circuit traces with pads
       int x = rng.below(40) * 8, y = rng.below(30) * 8, len = 3 + rng.below(6);
       int dx = rng.below(2), dy = 1 - dx;
       uint32_t c = rng.below(4) == 0 ? 0x30A040 : 0x1A5A24;
+      if (hits(keep, x - 2, y - 2, dx * len * 8 + 4, dy * len * 8 + 4, 3)) continue;
       for (int k = 0; k < len * 8; k++) img.set(x + dx * k, y + dy * k, c);
       int ex = x + dx * len * 8, ey = y + dy * len * 8;
       fill_rect(img, ex - 1, ey - 1, 3, 3, shade(c, 60));
       img.set(ex, ey, 0x04140A);
     }
-    for (int i = 0; i < 7; i++) {  // chips
+    for (int i = 0; i < 12; i++) {  // chips
       int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4;
+      if (hits(keep, x, y - 1, 20, 14, 3)) continue;
       fill_rect(img, x, y, 20, 12, 0x0A1A10);
       for (int k = 1; k < 20; k += 3) {
         img.set(x + k, y - 1, 0x7AA070);
@@ -136,10 +151,12 @@ Image backdrop(int t, bool title = false) {
       }
       fill_rect(img, x, y, 20, 1, 0x2A4A30);
     }
-    for (int y = 0; y < 240; y++)  // canopy vignette keeps the edges calm
+    // canopy shade: a smooth darkening towards the edges and corners
+    for (int y = 0; y < 240; y++)
       for (int x = 0; x < 320; x++) {
-        int d = std::min({x, 319 - x, y, 239 - y});
-        if (d < 24) img.set(x, y, mix(img.get(x, y), 0x020804, (24 - d) * 7));
+        double u = (x - 159.5) / 160.0, v = (y - 119.5) / 120.0, r = u * u + v * v;
+        int a = int(std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 190);
+        img.set(x, y, mix(img.get(x, y), 0x020804, a));
       }
   }
   return img;
@@ -232,7 +249,7 @@ static void title_panel(Image &img, const Look &L, int alpha) {
 
 Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, true);
+  Image img = backdrop(t, true, {{24, 6, 226, 84}, {252, 28, 56, 62}, {0, 92, 320, 148}});
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, 136, 10, g, "ZIBO", st);
   hero_at(img, 252, 32, hero);
@@ -244,7 +261,7 @@ uint32_t theme_rim(int t) { return kLooks[t].rim; }
 
 Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{0, 2, 84, 30}, {20, 54, 280, 50}, {128, 118, 64, 62}, {40, 202, 240, 28}});
   panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
   hero_at(img, 132, 122, hero);
@@ -254,7 +271,7 @@ Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
 
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {244, 170, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
   LetterStyle st = title_style(L, 7);
   st.ramp = {0xFFE0E0, 0xFF7060, 0xC02020, 0x701010};
@@ -269,7 +286,7 @@ Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
 
 Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{0, 2, 84, 30}, {44, 66, 232, 60}, {124, 138, 72, 48}, {0, 198, 140, 38}, {248, 172, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
