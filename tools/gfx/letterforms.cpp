@@ -143,13 +143,12 @@ InkMask medium_ink(int code) {
   return m;
 }
 
-InkMask large_ink(int code) {
-  InkMask m(27, 27);
-  const double r = 2.6, s = 2.1;
+InkMask pen_ink(int code, double scale, double r, int size) {
+  InkMask m(size, size);
   // octagonal pen: square strokes keep their corners, diagonals stay as thick as straights
-  sweep(strokes(code), s, 0.25, [&](double cx, double cy) {
-    cx += 2.5;
-    cy += 2.5;
+  sweep(strokes(code), scale, 0.25, [&](double cx, double cy) {
+    cx += r - 0.1;
+    cy += r - 0.1;
     for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; y++)
       for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; x++) {
         double dx = std::abs(x + 0.5 - (cx + 0.5)), dy = std::abs(y + 0.5 - (cy + 0.5));
@@ -158,6 +157,8 @@ InkMask large_ink(int code) {
   });
   return m;
 }
+
+InkMask large_ink(int code) { return pen_ink(code, 2.1, 2.6, 27); }
 
 InkMask marker_ink() {
   InkMask m(10, 10);

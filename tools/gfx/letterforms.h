@@ -24,5 +24,8 @@ bool has_letterform(int code);
 InkMask medium_ink(int code);
 // Ink of a glyph drawn with the large pen: 27 x 27.
 InkMask large_ink(int code);
+// Ink of a glyph drawn on a 10 x 10 design grid scaled by scale with an octagonal pen of
+// the given radius, into a size x size mask.
+InkMask pen_ink(int code, double scale, double radius, int size);
 // The selection marker of the medium font (drawn for "."): a diamond, 10 x 10.
 InkMask marker_ink();
