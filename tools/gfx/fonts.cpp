@@ -181,7 +181,7 @@ void draw_cell(Image &img, int cell_y, const InkMask &ink, const CellStyle &st) 
   if (maxx < 0) return;
   int c = st.cell;
   // centre of the outlined glyph (the shadow hangs to the right) on the cell's centre
-  int ox = (c - st.shadow - (maxx - minx + 1)) / 2 - minx;
+  int ox = (c - st.shadow - (maxx - minx + 1) + 1) / 2 - minx;
   int oy = st.top;
   InkMask at(c, c);
   for (int y = 0; y < ink.h; y++)

@@ -158,7 +158,7 @@ InkMask pen_ink(int code, double scale, double r, int size) {
   return m;
 }
 
-InkMask large_ink(int code) { return pen_ink(code, 2.1, 2.6, 27); }
+InkMask large_ink(int code) { return pen_ink(code, 2.0, 2.6, 27); }
 
 InkMask marker_ink() {
   InkMask m(10, 10);

@@ -22,7 +22,7 @@ struct InkMask {
 bool has_letterform(int code);
 // Ink of a glyph drawn with a 2-pixel square pen: 12 x 12.
 InkMask medium_ink(int code);
-// Ink of a glyph drawn with the large pen: 27 x 27.
+// Ink of a glyph drawn with the large pen: 27 x 27 (25 x 25 used).
 InkMask large_ink(int code);
 // Ink of a glyph drawn on a 10 x 10 design grid scaled by scale with an octagonal pen of
 // the given radius, into a size x size mask.
