@@ -2,19 +2,21 @@
 // of every shipped level.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <string.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "figures.h"
 #include "level_rules.h"
 #include "level_src.h"
 
 namespace {
 
 // A 12-row level text from a few top rows; the rest of the field is empty.
-std::string level(const char *rows, const char *solution, const char *extra = "") {
+std::string level(const char *rows, const std::string &solution, const char *extra = "") {
   std::string s = "title: t\ngrid:\n", in(rows);
   std::istringstream lines(in);
   std::string line;
@@ -72,6 +74,9 @@ TEST(LevelSource, FaultsAreReportedWithTheLine) {
       {"title: t\ngrid:\n..\n", "line 3: grid rows need 20"},
       {level("S1x", "R"), "line 3: unknown tile 'x'"},
       {level("S1", "RX"), "moves are U, D, L, R"},
+      // A NUL is neither a move nor a tile, wherever it sits.
+      {level("S1", std::string("R\0R", 3)), "line 15: moves are U, D, L, R"},
+      {"title: t\ngrid:\n" + std::string("S1\0", 3) + std::string(17, '.') + "\n", "line 3: unknown tile code 0"},
       {level("S1", "R", "tele 21 1\n"), "cell outside the field"},
       {level("S1", "R", "raw 1 1 0 1\n"), "raw needs"},
       {"grid:\n" + std::string(12 * 21, '.'), "grid rows need 20"},
@@ -212,6 +217,106 @@ TEST(Solver, BudgetRunsOutUndecided) {
   SolveStats st = solve_level(b, 3);
   EXPECT_EQ(st.solved, -1);
   EXPECT_EQ(st.nodes, 3);
+}
+
+TEST(Figures, TrapsAndDecisionsAlongTheRoute) {
+  struct {
+    const char *rows, *moves;
+    int points, traps, decisions, complete;
+  } cases[] = {
+      // Back to the start from the first single strands the robot: a trap. On the last
+      // single both ways win: a decision.
+      {"S1#1#", "RRRR", 4, 1, 1, 1},
+      // Nothing to choose: every other move falls.
+      {"S1#", "RR", 2, 0, 1, 1},
+      // A shipped route that falls stops the walk where it falls, extra moves unread.
+      {"S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL", 2, 0, 0, 0},
+      // Refused on a vertical tile from the side: the walk stops there too.
+      {"S|1#", "RRRR", 1, 0, 0, 0},
+  };
+  for (auto &c : cases) {
+    RouteFigures f = route_figures(parse_ok(level(c.rows, c.moves)), 10000);
+    EXPECT_EQ(f.points, c.points) << c.rows;
+    EXPECT_EQ(f.traps, c.traps) << c.rows;
+    EXPECT_EQ(f.decisions, c.decisions) << c.rows;
+    EXPECT_EQ(f.complete, c.complete) << c.rows;
+    EXPECT_EQ(f.undecided, 0) << c.rows;
+  }
+}
+
+TEST(Figures, ElementsOfALevel) {
+  struct {
+    const char *rows, *extra;
+    int want;
+  } cases[] = {
+      {"S11#", "", 0},
+      {"S21#", "", EL_DOUBLE},
+      {"S1|-#", "", EL_LANE},
+      {"S>1#", "", EL_ARROW},
+      {"S>|\n..1\n..#", "", EL_ARROW | EL_LANE | EL_SIDE_PUSH},
+      {"S1T..T1#", "", EL_TELE},
+      {"S1T..>1#", "tele 6 1\n", EL_TELE | EL_ARROW | EL_TELE_ARROW},
+      {"S1T..1#", "", 0},  // one end alone is no pair
+  };
+  for (auto &c : cases) EXPECT_EQ(level_elements(parse_ok(level(c.rows, "R", c.extra))), c.want) << c.rows;
+}
+
+TEST(Figures, CentringOfTheTileBox) {
+  std::string row(20, '.');
+  struct {
+    int x0, y0, x1, y1;  // a filled box, 1-based
+    bool centred;
+  } cases[] = {
+      {9, 6, 12, 7, true},    // dead centre
+      {8, 5, 12, 7, true},    // half a cell off each way
+      {10, 6, 13, 8, true},   // one cell right and down
+      {11, 6, 14, 7, false},  // two cells right
+      {9, 7, 12, 9, false},   // two rows down
+      {1, 1, 5, 12, false},   // full height, squeezed to the left
+      {1, 1, 20, 3, false},   // full width, at the top
+      {1, 5, 20, 8, true},    // full width, middle rows
+      {8, 1, 13, 12, true},   // full height, middle columns
+  };
+  for (auto &c : cases) {
+    std::string rows;
+    for (int y = 1; y <= 12; y++) {
+      std::string r = row;
+      for (int x = c.x0; x <= c.x1 && y >= c.y0 && y <= c.y1; x++) r[x - 1] = '#';
+      if (y == c.y0) r[c.x0 - 1] = 'S';
+      rows += r + "\n";
+    }
+    EXPECT_EQ(is_centred(parse_ok(level(rows.c_str(), "R"))), c.centred) << c.x0 << "," << c.y0;
+  }
+}
+
+// zblsolve itself on broken sources: each is refused with the reason, never a crash.
+TEST(Zblsolve, RejectsBadSourcesWithTheirLine) {
+  struct {
+    std::string text;
+    const char *want;
+  } cases[] = {
+      {level("S1", std::string("R\0R", 3)), "line 15: moves are U, D, L, R"},
+      {level("S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"), "shipped solution falls at move 2"},
+      {level("S1|1#", "RRR"), "shipped solution refused at move 2"},
+  };
+  int n = 0;
+  for (auto &c : cases) {
+    std::string path = testing::TempDir() + "zblsolve_bad_" + std::to_string(n++) + ".txt";
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(c.text.data(), 1, c.text.size(), f);
+    fclose(f);
+    std::string cmd = std::string("'") + ZBLSOLVE_BIN + "' '" + path + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << out;
+    EXPECT_NE(out.find(c.want), std::string::npos) << out;
+    remove(path.c_str());
+  }
 }
 
 // Every shipped level: the source parses, its solution wins with its last move inside the
