@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include <fstream>
+#include <map>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -342,6 +344,90 @@ TEST(ShippedLevels, AllEightyAreProven) {
       std::string zbl = read_file(std::string(LEVEL_OUT_DIR) + "/" + name + ".zbl");
       ASSERT_EQ(zbl.size(), (size_t)LV_FILE_SIZE) << name;
       EXPECT_EQ(memcmp(zbl.data(), bytes, LV_FILE_SIZE), 0) << name;
+    }
+  }
+}
+
+namespace {
+
+struct SetInfo {
+  const char *dir, *fmt;
+  int count;
+};
+const SetInfo kSets[] = {{"/normal/", "zibo-%03d", 48}, {"/classic/", "lev%03d", 32}};
+
+std::string shipped_name(const SetInfo &s, int i) {
+  char name[32];
+  snprintf(name, sizeof name, s.fmt, i);
+  return name;
+}
+
+LevelSource shipped_source(const SetInfo &s, int i) {
+  LevelSource src;
+  std::string err, path = std::string(LEVEL_SRC_DIR) + s.dir + shipped_name(s, i) + ".txt";
+  EXPECT_TRUE(load_level_source(path.c_str(), &src, &err)) << err;
+  return src;
+}
+
+// Difficulty per level from the published table (its last column).
+std::map<std::string, double> published_difficulty() {
+  std::map<std::string, double> out;
+  std::istringstream in(read_file(std::string(LEVEL_SRC_DIR) + "/FIGURES.md"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("| zibo-", 0) != 0 && line.rfind("| lev", 0) != 0) continue;
+    size_t last = line.find_last_of('|', line.size() - 2);
+    out[line.substr(2, line.find(' ', 2) - 2)] = atof(line.c_str() + last + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ShippedLevels, EveryLayoutIsCentred) {
+  for (const SetInfo &s : kSets)
+    for (int i = 1; i <= s.count; i++) {
+      LevelSource src = shipped_source(s, i);
+      int x0, y0, x1, y1;
+      ASSERT_TRUE(tile_box(src, &x0, &y0, &x1, &y1)) << shipped_name(s, i);
+      EXPECT_TRUE(is_centred(src)) << shipped_name(s, i) << " box " << x0 << "," << y0 << " - " << x1 << "," << y1;
+    }
+}
+
+// Within each set: the 4-level moving average of the published difficulty never falls,
+// and the last 8 levels are clearly the hardest.
+TEST(ShippedLevels, DifficultyRisesThroughEachSet) {
+  std::map<std::string, double> diff = published_difficulty();
+  for (const SetInfo &s : kSets) {
+    std::vector<double> d;
+    for (int i = 1; i <= s.count; i++) {
+      ASSERT_TRUE(diff.count(shipped_name(s, i))) << shipped_name(s, i);
+      d.push_back(diff[shipped_name(s, i)]);
+    }
+    double prev = -1;
+    for (int i = 0; i + 4 <= s.count; i++) {
+      double ma = (d[i] + d[i + 1] + d[i + 2] + d[i + 3]) / 4;
+      EXPECT_GE(ma + 1e-9, prev) << "average falls at " << shipped_name(s, i + 4);
+      prev = ma;
+    }
+    double early = 0, last = 0;
+    for (int i = 0; i < s.count - 8; i++) early += d[i] / (s.count - 8);
+    for (int i = s.count - 8; i < s.count; i++) {
+      last += d[i] / 8;
+      EXPECT_GT(d[i], early) << shipped_name(s, i + 1) << " is not among the hardest";
+    }
+    EXPECT_GE(last, 1.5 * early) << s.dir;
+  }
+}
+
+// The first level to use a play element brings no other new element with it.
+TEST(ShippedLevels, EachElementIsIntroducedOnItsOwn) {
+  for (const SetInfo &s : kSets) {
+    int seen = 0;
+    for (int i = 1; i <= s.count; i++) {
+      int el = level_elements(shipped_source(s, i)), fresh = el & ~seen;
+      EXPECT_EQ(fresh & (fresh - 1), 0) << shipped_name(s, i) << " brings in elements " << fresh;
+      seen |= el;
     }
   }
 }
