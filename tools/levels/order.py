@@ -3,9 +3,9 @@
 
   order.py FIGURES.md SET_DIR PREFIX COUNT [--pin N=NAME ...] [--apply]
 
-Reads the Difficulty column of the figures table, sorts the set's levels by it, keeps
-pinned levels where they are asked for, and moves the first level that uses each play
-element early enough that it comes before any level combining it with newer ones. Prints
+Reads the Difficulty column of the figures table and orders the set's levels by it so
+that the 4-level moving average never falls, keeps pinned levels where they are asked
+for, and lets every play element come in on its own before levels combine it. Prints
 the new order; with --apply renames the sources (titles and solutions travel with them;
 the passwords belong to the level numbers and do not move). Rebuild and copy the figures
 table afterwards.
@@ -57,28 +57,21 @@ def elements(path):
 
 
 def arrange(names, diff, els, pins):
-    order = sorted(names, key=lambda n: diff[n])
-    for pos, name in sorted(pins.items()):
-        order.remove(name)
-        order.insert(pos - 1, name)
-    # An element's first level must bring nothing else new: pull plain intros forward.
-    for _ in range(len(names)):
-        seen, moved = set(), False
-        for i, n in enumerate(order):
-            new = els[n] - seen
-            if len(new) > 1:
-                for e in new:
-                    intro = next((m for m in order[i + 1:] if els[m] - seen == {e}), None)
-                    if intro:
-                        order.remove(intro)
-                        order.insert(i, intro)
-                        moved = True
-                        break
-                if moved:
-                    break
-            seen |= els[n]
-        if not moved:
-            break
+    """Fills the places one by one with the easiest level that keeps the 4-level moving
+    average from falling (a level at least as hard as the one four places back) and
+    brings at most one new element; pinned places take their level."""
+    left = sorted((n for n in names if n not in pins.values()), key=lambda n: diff[n])
+    order, seen = [], set()
+    for pos in range(1, len(names) + 1):
+        if pos in pins:
+            pick = pins[pos]
+        else:
+            floor = diff[order[-4]] if len(order) >= 4 else 0
+            ok = [n for n in left if diff[n] >= floor and len(els[n] - seen) <= 1]
+            pick = ok[0] if ok else left[0]
+            left.remove(pick)
+        order.append(pick)
+        seen |= els[pick]
     return order
 
 
@@ -114,7 +107,9 @@ def main():
         for n in names:
             os.rename(os.path.join(set_dir, n + '.txt'), os.path.join(set_dir, n + '.tmp'))
         for i, n in enumerate(order):
-            os.rename(os.path.join(set_dir, n + '.tmp'), os.path.join(set_dir, '%s%03d.txt' % (prefix, i + 1)))
+            dst = os.path.join(set_dir, '%s%03d.txt' % (prefix, i + 1))
+            os.rename(os.path.join(set_dir, n + '.tmp'), dst)
+            os.utime(dst)  # a rename keeps the old time: make the build see the change
 
 
 if __name__ == '__main__':
