@@ -4,7 +4,8 @@
   compose.py ZBLSOLVE MASK OUT [TRIES] [SEED]
 
 MASK is a level source whose grid draws the shape: 'o' marks a cell to fill, 'S' the
-start, and '#', '|', '-' fixed solid, vertical and horizontal tiles the walk must respect.
+start, and '#', '|', '-', arrows and teleporters 'T' (with any `tele` lines) are fixed
+tiles the walk must respect: it rides the pushes and jumps as the robot would.
 The walk covers every cell, preferring unvisited cells with the fewest free neighbours
 and crossing walked ground only to reach the nearest unvisited cell. Each cell then gets
 the tile its visits call for: once a single tile, twice a double, more a solid tile; the
@@ -17,6 +18,7 @@ from collections import deque
 
 W, H = 20, 12
 D = {'U': (0, -1), 'D': (0, 1), 'L': (-1, 0), 'R': (1, 0)}
+ARROW = {'^': 'U', 'v': 'D', '<': 'L', '>': 'R'}
 
 
 def read_mask(path):
@@ -28,12 +30,14 @@ def read_mask(path):
 
 
 def allowed(grid, x, y, d):
-    """A walk step from (x, y) in d stays in the shape and obeys fixed lanes."""
+    """A walk step from (x, y) in d stays in the shape and obeys fixed lanes and arrows."""
     dx, dy = D[d]
     nx, ny = x + dx, y + dy
     if not (0 <= nx < W and 0 <= ny < H) or grid[ny][nx] == '.':
         return False
     here, there = grid[y][x], grid[ny][nx]
+    if here in ARROW and ARROW[here] != d:
+        return False
     if '|' in (here, there) and d in 'LR':
         return False
     if '-' in (here, there) and d in 'UD':
@@ -41,44 +45,78 @@ def allowed(grid, x, y, d):
     return True
 
 
-def walk(grid, rng):
+def arrive(grid, teles, x, y, d):
+    """Cells the robot lands on after a step: the step itself, then teleports and pushes.
+    None when it would leave the shape or ride a loop."""
+    x, y = x + D[d][0], y + D[d][1]
+    landed = [(x, y)]
+    for _ in range(64):
+        if len(teles) == 2 and (x, y) in teles:
+            x, y = teles[1] if (x, y) == teles[0] else teles[0]
+        c = grid[y][x]
+        if c not in ARROW:
+            return landed, (x, y)
+        x, y = x + D[ARROW[c]][0], y + D[ARROW[c]][1]
+        if not (0 <= x < W and 0 <= y < H) or grid[y][x] == '.':
+            return None, None
+        landed.append((x, y))
+    return None, None
+
+
+def teleporters(grid, tail):
+    ends = [(x, y) for y in range(H) for x in range(W) if grid[y][x] == 'T']
+    for line in tail:
+        w = line.split()
+        if w and w[0] == 'tele':
+            ends.append((int(w[1]) - 1, int(w[2]) - 1))
+    return sorted(ends, key=lambda p: (p[1], p[0]))[:2]
+
+
+def walk(grid, teles, rng):
     cells = {(x, y) for y in range(H) for x in range(W) if grid[y][x] == 'o'}
     start = next((x, y) for y in range(H) for x in range(W) if grid[y][x] == 'S')
     visits = {c: 0 for c in cells}
     pos, moves = start, []
 
-    def free_neighbours(c):
-        return sum(1 for d in D if allowed(grid, c[0], c[1], d)
-                   and visits.get((c[0] + D[d][0], c[1] + D[d][1])) == 0)
+    def moves_from(c):
+        out = []
+        for d in D:
+            if allowed(grid, c[0], c[1], d):
+                landed, end = arrive(grid, teles, c[0], c[1], d)
+                if landed:
+                    out.append((d, landed, end))
+        return out
 
-    def step(d):
+    def fresh(landed):
+        return any(visits.get(c) == 0 for c in landed)
+
+    def step(d, landed, end):
         nonlocal pos
-        pos = (pos[0] + D[d][0], pos[1] + D[d][1])
+        for c in landed:
+            if c in visits:
+                visits[c] += 1
+        pos = end
         moves.append(d)
-        if pos in visits:
-            visits[pos] += 1
 
     while any(v == 0 for v in visits.values()):
-        opts = [d for d in D if allowed(grid, pos[0], pos[1], d)
-                and visits.get((pos[0] + D[d][0], pos[1] + D[d][1])) == 0]
+        opts = [m for m in moves_from(pos) if visits.get(m[2]) == 0]
         if opts:
-            scored = [(free_neighbours((pos[0] + D[d][0], pos[1] + D[d][1])) + rng.random() * 1.5, d) for d in opts]
-            step(min(scored)[1])
+            scored = [(sum(1 for n in moves_from(m[2]) if fresh(n[1])) + rng.random() * 1.5, i)
+                      for i, m in enumerate(opts)]
+            step(*opts[min(scored)[1]])
             continue
-        # Nearest unvisited cell over walked ground.
+        # Nearest move onto a fresh cell, over walked ground and fixed tiles.
         prev = {pos: None}
         q = deque([pos])
         goal = None
         while q and goal is None:
             c = q.popleft()
-            for d in rng.sample('UDLR', 4):
-                if not allowed(grid, c[0], c[1], d):
-                    continue
-                n = (c[0] + D[d][0], c[1] + D[d][1])
+            for m in rng.sample(moves_from(c), len(moves_from(c))):
+                n = m[2]
                 if n in prev:
                     continue
-                prev[n] = (c, d)
-                if visits.get(n) == 0:
+                prev[n] = (c, m)
+                if fresh(m[1]):
                     goal = n
                     break
                 q.append(n)
@@ -87,10 +125,10 @@ def walk(grid, rng):
         path = []
         c = goal
         while prev[c]:
-            c, d = prev[c]
-            path.append(d)
-        for d in reversed(path):
-            step(d)
+            c, m = prev[c]
+            path.append(m)
+        for m in reversed(path):
+            step(*m)
     return moves, visits, pos
 
 
@@ -111,7 +149,7 @@ def render(grid, visits, end):
 def fits(moves, out):
     counted = sum(r.count('1') + r.count('2') for r in out)
     limit = min(max(counted, 20), 99)
-    return len(moves) * 6 * 10 <= (limit - 2) * 30 * 6
+    return len(moves) * 6 * 10 * 1.25 <= (limit - 2) * 30 * 6  # pushes take 5 frames more
 
 
 def main():
@@ -119,9 +157,10 @@ def main():
     tries = int(sys.argv[4]) if len(sys.argv) > 4 else 200
     rng = random.Random(int(sys.argv[5]) if len(sys.argv) > 5 else 1)
     head, grid, tail = read_mask(mask)
+    teles = teleporters(grid, tail)
     best = None
     for _ in range(tries):
-        moves, visits, end = walk(grid, rng)
+        moves, visits, end = walk(grid, teles, rng)
         if not moves:
             continue
         out = render(grid, visits, end)
