@@ -11,6 +11,8 @@ extern const char hiscore_letters[];  // name characters in cycling order (37 of
 
 // Loads the 66-byte highscore file into the table; anything else leaves the table alone.
 void read_highscores(void);
+// read_highscores' reader on the file's bytes in memory.
+void read_highscores_mem(const unsigned char *buf, int32_t size);
 // Replaces the highscore file atomically (temporary file, then rename); failures are silent.
 void write_highscores(void);
 // Deletes the highscore file; the table in memory stays.

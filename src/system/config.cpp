@@ -156,10 +156,12 @@ unsigned char *loadBINFile(const char *path, int32_t *size_out) {
 void loadConfig(void) {
   int32_t size = 0;
   unsigned char *data = loadBINFile(filename(configFolder, "zibo", "cfg"), &size);
-  if (!data || size < 1) {
-    free(data);
-    return;
-  }
+  loadConfigMem(data, size);
+  free(data);
+}
+
+void loadConfigMem(const unsigned char *data, int32_t size) {
+  if (!data || size < 1) return;
   cfg_data = data;
   cfg_size = size;
 
@@ -178,7 +180,6 @@ void loadConfig(void) {
 
   cfg_data = NULL;
   cfg_size = 0;
-  free(data);
 }
 
 void dumpKey(const char *name, int32_t key, FILE *f) {
