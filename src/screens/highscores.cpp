@@ -115,6 +115,11 @@ void draw_table(int blink) {
 void read_highscores(void) {
   int32_t size = 0;
   unsigned char *buf = loadBINFile(highscore_path(), &size);
+  read_highscores_mem(buf, size);
+  free(buf);
+}
+
+void read_highscores_mem(const unsigned char *buf, int32_t size) {
   if (!buf) return;
   if (size == FILE_SIZE) {
     for (int k = 0; k < 6; k++) {
@@ -125,7 +130,6 @@ void read_highscores(void) {
     // A field without a NUL in its 7 bytes is cut to 6 characters.
     for (int k = 0; k < 6; k++) high_names[k][NAME_LEN] = 0;
   }
-  free(buf);
 }
 
 void write_highscores(void) {

@@ -157,10 +157,12 @@ unsigned char *loadBINFile(const char *path, int32_t *size_out) {
 void loadConfig(void) {
   int32_t size = 0;
   unsigned char *data = loadBINFile(filename(configFolder, "zibo", "cfg"), &size);
-  if (!data || size < 1) {
-    free(data);
-    return;
-  }
+  loadConfigMem(data, size);
+  free(data);
+}
+
+void loadConfigMem(const unsigned char *data, int32_t size) {
+  if (!data || size < 1) return;
   cfg_data = data;
   cfg_size = size;
 
@@ -179,7 +181,6 @@ void loadConfig(void) {
 
   cfg_data = NULL;
   cfg_size = 0;
-  free(data);
 }
 
 void dumpKey(const char *name, int32_t key, FILE *f) {
