@@ -153,12 +153,26 @@ double now_s(void) {
 }
 
 struct Session {
-  long frames = 0;         // frames the game ran
-  long peak_kb = 0;        // highest resident memory seen
-  long warm_kb = -1;       // resident memory once the session passed WARM_FRAMES
-  long after_warm_kb = 0;  // highest resident memory after that
-  int status = 0;          // exit status, or 128 + signal
+  long frames = 0;     // frames the game ran
+  long peak_kb = 0;    // highest resident memory seen
+  long warm_kb = -1;   // memory floor just after warm-up (-1: the session ended before)
+  long end_kb = -1;    // memory floor at the end of the session
+  int status = 0;      // exit status, or 128 + signal
 };
+
+// Memory is compared by its floor (the least resident memory over a stretch of frames)
+// right after warm-up and at the end: a music module being loaded or not moves the peak
+// by more than a leak of a kilobyte per frame would in a short run, but not the floor.
+void memory_floors(const std::vector<std::pair<long, long>> &samples, long frames, Session *s) {
+  if (frames < 2 * WARM_FRAMES) return;
+  long span = frames / 10 > 2000 ? frames / 10 : 2000;
+  for (const auto &p : samples) {
+    if (p.first >= WARM_FRAMES && p.first < WARM_FRAMES + span && (s->warm_kb < 0 || p.second < s->warm_kb))
+      s->warm_kb = p.second;
+    if (p.first >= frames - span && (s->end_kb < 0 || p.second < s->end_kb)) s->end_kb = p.second;
+  }
+  if (s->warm_kb < 0 || s->end_kb < 0) s->warm_kb = s->end_kb = -1;
+}
 
 Session run_session(const Options &o, const std::string &script_path) {
   Session s;
@@ -175,20 +189,24 @@ Session run_session(const Options &o, const std::string &script_path) {
     _exit(122);
   }
   int status = 0;
+  // (time, kB); the frame of a sample is estimated from its time, since a run on the
+  // virtual clock goes at an even pace and the trace only shows frames with events.
+  std::vector<std::pair<double, long>> timed;
+  double t0 = now_s();
   for (;;) {
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     long kb = rss_kb(pid);
-    long frame = last_traced_frame(trace);
     if (kb > s.peak_kb) s.peak_kb = kb;
-    if (frame >= WARM_FRAMES) {
-      if (s.warm_kb < 0) s.warm_kb = kb;
-      if (kb > s.after_warm_kb) s.after_warm_kb = kb;
-    }
+    if (kb > 0) timed.push_back({now_s() - t0, kb});
     usleep(20000);
   }
   s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   s.frames = last_traced_frame(trace);
+  double t_end = now_s() - t0;
+  std::vector<std::pair<long, long>> samples;
+  for (const auto &p : timed) samples.push_back({(long)(s.frames * (p.first / (t_end > 0 ? t_end : 1))), p.second});
+  memory_floors(samples, s.frames, &s);
   return s;
 }
 
@@ -317,7 +335,8 @@ int main(int argc, char **argv) {
     sessions++;
     if (o.verbose) {
       // How the session ended: its last events.
-      fprintf(stderr, "session %d: %ld frames, status %d, RSS peak %ld kB\n", sessions, s.frames, s.status, s.peak_kb);
+      fprintf(stderr, "session %d: %ld frames, status %d, RSS peak %ld kB, floor after warm-up %ld kB, at the end %ld kB\n", sessions,
+              s.frames, s.status, s.peak_kb, s.warm_kb, s.end_kb);
       std::string cmd = "grep -v ' sfx ' '" + o.work + "/trace.txt' | tail -n 4 >&2";
       if (system(cmd.c_str()) != 0) {
       }
@@ -326,7 +345,7 @@ int main(int argc, char **argv) {
     (stay ? long_frames : roam_frames) += s.frames > 0 ? s.frames : 1;
     if (s.peak_kb > peak_kb) peak_kb = s.peak_kb;
     if (s.frames > longest) longest = s.frames;
-    if (s.warm_kb >= 0 && s.after_warm_kb - s.warm_kb > worst_growth_kb) worst_growth_kb = s.after_warm_kb - s.warm_kb;
+    if (s.warm_kb >= 0 && s.end_kb - s.warm_kb > worst_growth_kb) worst_growth_kb = s.end_kb - s.warm_kb;
     // Exit 1 is the game's own stop for an archive it cannot read at all.
     if (s.status != 0 && !(o.damaged && s.status == 1)) {
       fprintf(stderr, "zibo_soak: session %d ended with status %d after %ld frames\n", sessions, s.status, s.frames);
