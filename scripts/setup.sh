@@ -3,6 +3,8 @@
 # Does nothing when everything is already present.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev libgtest-dev)
+# Fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

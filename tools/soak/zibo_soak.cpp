@@ -29,6 +29,7 @@ struct Options {
   unsigned seed = 1;
   bool damaged = false;
   bool verbose = false;
+  bool memory_check = true;
   std::string game, data, work;
 };
 
@@ -249,7 +250,7 @@ bool highscores_valid(const std::string &path, std::string *why) {
 
 int usage(void) {
   fprintf(stderr,
-          "usage: zibo_soak --game ZIBO --data DATA_DIR --work DIR [--frames N] [--seed S] [--damaged] [--verbose]\n"
+          "usage: zibo_soak --game ZIBO --data DATA_DIR --work DIR [--frames N] [--seed S] [--damaged] [--verbose]\n                 [--no-memory-check]\n"
           "Drives the game with a seeded random player for N frames (default 50000).\n");
   return 2;
 }
@@ -266,6 +267,10 @@ int main(int argc, char **argv) {
       o.damaged = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--no-memory-check") {
+      // A sanitizer build keeps freed memory aside, so its resident memory grows by
+      // design; its leak checker covers leaks instead.
+      o.memory_check = false;
     } else if ((a == "--frames" || a == "--seed" || a == "--game" || a == "--data" || a == "--work") && (v = next())) {
       if (a == "--frames") o.frames = atol(v);
       if (a == "--seed") o.seed = (unsigned)strtoul(v, nullptr, 10);
@@ -355,7 +360,7 @@ int main(int argc, char **argv) {
   }
   double secs = now_s() - t0;
   std::string why;
-  if (ok && worst_growth_kb >= MAX_GROWTH_KB) {
+  if (ok && o.memory_check && worst_growth_kb >= MAX_GROWTH_KB) {
     fprintf(stderr, "zibo_soak: resident memory grew by %ld kB after warm-up\n", worst_growth_kb);
     ok = false;
   }
