@@ -1,4 +1,4 @@
-// Move rules and the solver.
+// Whole moves on the game's rules, and the solver.
 #include "level_rules.h"
 
 #include <string.h>
