@@ -65,8 +65,14 @@ void init_screen(void) {
     if (fscreen) SDL_FreeSurface(fscreen);
     fscreen = nullptr;
     if (zoom != 0) {
-      // An enlarged mode the display refuses: keep the game visible at its own size.
+      // An enlarged mode the display refuses: keep the game visible at its own size, as
+      // the plain display in full (a zoom of 0 with full_screen or double_scale left set
+      // is no mode the settings screen can step from).
       zoom = 0;
+      full_screen = 0;
+      double_scale = 0;
+      full_width = 640;
+      full_height = 480;
       open_mode();
     }
     if (!screen) {
