@@ -199,7 +199,7 @@ TEST_F(SoundData, ModulesAreEightChannelSongsOfTheirLength) {
     ASSERT_GE(songlen, 1);
     for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
     // Only standard effects: arpeggio, slide to note, vibrato, panning, volume, break,
-    // retrigger, note cut, speed.
+    // retrigger, note cut, note delay, speed.
     std::set<Bytes> distinct;
     for (int p = 0; p < patterns; p++) {
       const unsigned char *pat = &mod[1084 + p * 2048];
@@ -207,7 +207,7 @@ TEST_F(SoundData, ModulesAreEightChannelSongsOfTheirLength) {
       for (int c = 0; c < 512; c++) {
         int fx = pat[c * 4 + 2] & 15, param = pat[c * 4 + 3];
         bool ok = fx == 0 || fx == 3 || fx == 4 || fx == 8 || fx == 0xC || fx == 0xD || fx == 0xF ||
-                  (fx == 0xE && ((param >> 4) == 0xC || (param >> 4) == 9));
+                  (fx == 0xE && ((param >> 4) == 0xC || (param >> 4) == 9 || (param >> 4) == 0xD));
         EXPECT_TRUE(ok) << m.name << " pattern " << p << " effect " << fx;
       }
     }

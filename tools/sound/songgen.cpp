@@ -703,13 +703,14 @@ static void gen_drums(const Song &song, const Section &sec, const Variant &v, Pa
   auto snare = song.drums.find('s');
   if (v.fill && snare != song.drums.end() && rows >= 8) {
     // A short snare fill leads into the next section: two hits, then a roll.
+    // Into the loop the roll starts a sixteenth earlier and ends at full strength.
     static const double level[4] = {0.55, 0.72, 0.86, 1.0};
     for (int i = 0; i < 4; i++) {
       CellT &c = pat[rows - 4 + i][CH_DRUM];
       c = CellT();
       c.note = 24;
       c.inst = snare->second;
-      if (i >= 2)
+      if (i >= (v.last ? 1 : 2))
         set_fx(c, 0xE, 0x93);
       else
         c.vol = level[i];
@@ -1001,7 +1002,7 @@ static void ring_out(const Song &song, const Section &sec, Pattern &pat, int row
       cell = CellT();
       cell.note = 24;
       cell.inst = d.second;
-      cell.vol = 1.0;
+      set_fx(cell, 0xE, 0xD2);  // pushed a little late, so it rings on into the fade
     }
   if (c.root < 0) return;
   struct {
