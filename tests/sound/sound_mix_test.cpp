@@ -5,11 +5,13 @@
 #include <libmodplug/modplug.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,69 @@ TEST_F(SoundMix, LoopsJoinWithoutDip) {
     std::nth_element(st.begin(), st.begin() + st.size() / 2, st.end());
     double median = st[st.size() / 2], before = loud::window_lufs(power, seam - 2205, seam);
     EXPECT_GT(before, median - 6) << tune << ": " << before << " LUFS before the loop, median " << median;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of the first markdown table after the report marker: cells split at '|'.
+std::vector<std::vector<std::string>> table_rows(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  size_t at = text.find("<!-- report:");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(text.substr(at));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("|", 0) != 0) {
+      if (!rows.empty()) break;
+      continue;
+    }
+    if (line.find("---") != std::string::npos) continue;
+    std::vector<std::string> cells;
+    std::istringstream cs(line.substr(1));
+    std::string c;
+    while (std::getline(cs, c, '|')) {
+      c.erase(0, c.find_first_not_of(' '));
+      c.erase(c.find_last_not_of(' ') + 1);
+      cells.push_back(c);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
+  // The tables in the asset READMEs are what the report tool measures now (regenerate them
+  // with `soundreport --write` after changing a source).
+  for (const char *kind : {"music", "sfx"}) {
+    std::string out = "/tmp/zibo-sound-report-" + std::to_string(getpid());
+    ASSERT_EQ(system((std::string(SOUNDREPORT) + " " + kind + " " + SOUND_ASSET_DIR + " >" + out).c_str()), 0);
+    std::string measured = "<!-- report: -->\n" + slurp(out);
+    unlink(out.c_str());
+    auto want = table_rows(measured);
+    auto have = table_rows(slurp(std::string(SOUND_ASSET_DIR) + "/" + kind + "/README.md"));
+    ASSERT_GT(want.size(), 10u) << kind;
+    ASSERT_EQ(have.size(), want.size()) << kind << " table rows";
+    for (size_t r = 0; r < want.size(); r++) {
+      ASSERT_EQ(have[r].size(), want[r].size()) << kind << " row " << r;
+      for (size_t c = 0; c < want[r].size(); c++) {
+        char *e1 = nullptr, *e2 = nullptr;
+        double a = strtod(want[r][c].c_str(), &e1), b = strtod(have[r][c].c_str(), &e2);
+        if (r == 0 || e1 == want[r][c].c_str())
+          EXPECT_EQ(have[r][c], want[r][c]) << kind << " row " << r;
+        else
+          EXPECT_NEAR(b, a, 0.35 + 0.005 * std::fabs(a)) << kind << " " << want[r][0] << " column " << want[0][c];
+      }
+    }
   }
 }
 
