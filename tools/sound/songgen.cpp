@@ -823,11 +823,11 @@ static int chord_tone(const Chord &c, int root, char ch) {
 // channel 'v' holds the chord tone nearest the previous one (smooth voice leading).
 static void gen_chords(const Song &song, const Section &sec, const std::vector<std::string> &grooves, int ch_out,
                        int inst, int low, Pattern &pat) {
-  int prev = low + 4;
+  int prev = low + 4, held_root = -1;
   for (int b = 0; b < song.bars; b++) {
     auto it = song.cgroove.find(grooves[b]);
     if (it == song.cgroove.end()) die("unknown comp groove '" + grooves[b] + "'");
-    int held_root = -1;
+    if (held_root < 1000) held_root = -1;  // a voice-led pad tone may hold across the bar line
     for (int r = 0; r < song.bar; r++) {
       int row = b * song.bar + r;
       char ch = it->second[r];
@@ -848,7 +848,8 @@ static void gen_chords(const Song &song, const Section &sec, const std::vector<s
         set_fx(cell, 0x0, (c.third << 4) | (c.fifth & 15));
         continue;
       }
-      if (ch == '-') {  // a held voice-led tone: move only when the chord no longer holds it
+      if (ch == '-' || (ch == 'v' && held_root >= 1000)) {
+        // A held voice-led tone moves only when the chord no longer holds it.
         int pc = (held_root - 1000) % 12;
         int ok = (pc == c.root % 12) || pc == (c.root + c.third) % 12 || pc == (c.root + c.fifth) % 12 ||
                  pc == (c.root + (c.fifth > 8 ? 7 : c.fifth)) % 12;
