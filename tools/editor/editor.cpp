@@ -115,8 +115,12 @@ std::string verdict_text(void) {
   char buf[96];
   switch (verdict.kind) {
     case V_SOLVABLE:
-      snprintf(buf, sizeof buf, "WON: %d STEPS %.1fS %d%% DIFF %.1f", verdict.steps, verdict.seconds,
-               verdict.used_pct, verdict.difficulty);
+      if (verdict.figures_ready)
+        snprintf(buf, sizeof buf, "WON: %d STEPS %.1fS %d%% DIFF %.1f", verdict.steps, verdict.seconds,
+                 verdict.used_pct, verdict.difficulty);
+      else
+        snprintf(buf, sizeof buf, "WON: %d STEPS %.1fS %d%% DIFF ...", verdict.steps, verdict.seconds,
+                 verdict.used_pct);
       break;
     case V_UNSOLVABLE:
       snprintf(buf, sizeof buf, "CANNOT BE WON%s%s", verdict.reason.empty() ? "" : ": ", verdict.reason.c_str());
@@ -497,9 +501,13 @@ int editor_main(int argc, char **argv) {
     draw_frame();
     controlFPS();
   }
-  verdict_shutdown();
+  int searching = verdict_shutdown();
   closeArchives();
   freestuff();
   plat_shutdown();
+  if (searching) {
+    fflush(nullptr);
+    _exit(0);
+  }
   return 0;
 }

@@ -25,6 +25,7 @@ LevelSource wanted;
 unsigned wanted_gen = 0;  // generation of the last request
 unsigned result_gen = 0;  // generation the result belongs to
 bool have_wanted = false;
+bool busy = false;  // the worker is searching
 Verdict result, quick;
 
 int is_counted(int32_t type) { return type == TILE_SINGLE || type == TILE_DOUBLE; }
@@ -34,17 +35,26 @@ void work(void) {
   for (;;) {
     wake.wait(g, [] { return stopping || have_wanted; });
     if (stopping) return;
+    busy = true;
     LevelSource l = wanted;
     unsigned gen = wanted_gen;
     have_wanted = false;
     g.unlock();
-    Verdict v = verdict_compute(l);
+    // The route first, then the slower figures, unless a newer level is waiting by then.
+    Verdict v = verdict_search(l);
     g.lock();
-    if (gen == wanted_gen) {
-      result = v;
-      result_gen = gen;
-      done.notify_all();
-    }
+    busy = have_wanted;
+    if (gen != wanted_gen) continue;
+    result = v;
+    result_gen = gen;
+    done.notify_all();
+    if (v.kind != V_SOLVABLE) continue;
+    busy = true;
+    g.unlock();
+    verdict_add_figures(l, &v);
+    g.lock();
+    if (gen == wanted_gen) result = v;
+    busy = have_wanted;
   }
 }
 
@@ -108,7 +118,7 @@ std::string verdict_simple_reason(const LevelSource &l) {
   return "";
 }
 
-Verdict verdict_compute(const LevelSource &l) {
+Verdict verdict_search(const LevelSource &l) {
   Verdict v = verdict_quick(l);
   std::string reason = verdict_simple_reason(l);
   if (!reason.empty()) {
@@ -119,12 +129,8 @@ Verdict verdict_compute(const LevelSource &l) {
   Board b;
   board_from_level(&b, l);
   SolveStats st = solve_level(b, verdict_budget);
-  if (st.solved == 0) {
-    v.kind = V_UNSOLVABLE;
-    return v;
-  }
-  if (st.solved < 0) {
-    v.kind = V_UNDECIDED;
+  if (st.solved <= 0) {
+    v.kind = st.solved == 0 ? V_UNSOLVABLE : V_UNDECIDED;
     return v;
   }
   v.kind = V_SOLVABLE;
@@ -134,12 +140,23 @@ Verdict verdict_compute(const LevelSource &l) {
   v.pushes = rp.pushes;
   v.seconds = solution_seconds(rp.frames);
   v.used_pct = (int)(100.0 * v.seconds / usable_seconds(b.limit) + 0.5);
+  return v;
+}
+
+void verdict_add_figures(const LevelSource &l, Verdict *v) {
+  if (v->kind != V_SOLVABLE) return;
   LevelSource walked = l;
-  walked.solution = st.moves;
+  walked.solution = v->route;
   RouteFigures fg = route_figures(walked, verdict_move_budget);
-  v.traps = fg.traps;
-  v.decisions = fg.decisions;
-  v.difficulty = difficulty(fg.traps, fg.decisions, v.steps);
+  v->traps = fg.traps;
+  v->decisions = fg.decisions;
+  v->difficulty = difficulty(fg.traps, fg.decisions, v->steps);
+  v->figures_ready = 1;
+}
+
+Verdict verdict_compute(const LevelSource &l) {
+  Verdict v = verdict_search(l);
+  verdict_add_figures(l, &v);
   return v;
 }
 
@@ -183,13 +200,20 @@ void verdict_wait(Verdict *out) {
   *out = result;
 }
 
-void verdict_shutdown(void) {
+int verdict_shutdown(void) {
   {
     std::lock_guard<std::mutex> g(lock);
-    if (!worker_running) return;
+    if (!worker_running) return 0;
     stopping = true;
     wake.notify_one();
+    if (busy) {
+      // A search cannot be interrupted; quitting does not wait for it.
+      worker.detach();
+      worker_running = false;
+      return 1;
+    }
   }
   worker.join();
   worker_running = false;
+  return 0;
 }

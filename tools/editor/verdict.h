@@ -19,14 +19,19 @@ struct Verdict {
   int used_pct;    // of the usable time
   int traps, decisions;
   double difficulty;  // the figures table's difficulty figure
+  int figures_ready;  // traps, decisions and difficulty are worked out
   std::string reason;  // why it cannot be won, when simple ("NO START", "TILE 5,7 UNREACHABLE")
 };
 
 extern long verdict_budget;       // search nodes before the verdict is undecided
 extern long verdict_move_budget;  // nodes per move for the difficulty figures
 
-// Works out the verdict of a level now (the worker's job; tests call it directly).
+// Works out the verdict of a level now, figures included (tests call it directly).
 Verdict verdict_compute(const LevelSource &l);
+// The verdict without the difficulty figures (the search and the route's time).
+Verdict verdict_search(const LevelSource &l);
+// Adds the difficulty figures to a solvable verdict of l (the slow part).
+void verdict_add_figures(const LevelSource &l, Verdict *v);
 // Counted tiles and time limit only (kind V_PENDING): at once, for the status line.
 Verdict verdict_quick(const LevelSource &l);
 // A counted tile no move sequence can reach, as "x,y" (1-based); empty when none is
@@ -40,7 +45,8 @@ void verdict_request(const LevelSource &l);
 int verdict_poll(Verdict *out);
 // Waits for the verdict of the last request.
 void verdict_wait(Verdict *out);
-// Stops the worker thread (after its current search).
-void verdict_shutdown(void);
+// Stops the worker thread. 1 when a search was still running: it is left behind, and the
+// program must end with _exit rather than run static destructors under it.
+int verdict_shutdown(void);
 
 #endif
