@@ -2,6 +2,7 @@
 // in the top bar's place, mouse painting, keyboard commands, and play through the engine.
 #include "editor.h"
 
+#include <ctype.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -131,6 +132,14 @@ std::string verdict_text(void) {
   return buf;
 }
 
+// A title as the small font can show it: characters it has no glyph for become blanks.
+std::string shown(const std::string &text) {
+  std::string out = text;
+  for (char &c : out)
+    if (!strchr(SMALL_GLYPH_ORDER, toupper((unsigned char)c)) && c != '?') c = ' ';
+  return out;
+}
+
 void draw_panel(void) {
   fill(0, 0, 320, FIELD_Y, SDL_MapRGB(screen->format, 16, 16, 40));
   for (int i = 0; i < ED_PALETTE; i++) {
@@ -140,11 +149,15 @@ void draw_panel(void) {
   }
   snprintf(tmp_string, sizeof tmp_string, "%s~", SET_NAMES[ed_tileset]);
   put_text1(screen, SET_X, 5, tmp_string);
-  std::string title = title_mode ? title_edit : ed_level.title;
+  std::string title = shown(title_mode ? title_edit : ed_level.title);
   snprintf(tmp_string, sizeof tmp_string, "%s%s~", title.c_str(), ed_dirty && !title_mode ? " *" : "");
   put_text1(screen, 0, LINE1, tmp_string);
   if (title_mode) fill(8 * (int)title_edit.size(), LINE1, 7, 8, SDL_MapRGB(screen->format, 255, 255, 255));
-  snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
+  if (verdict.kind == V_SOLVABLE && verdict.figures_ready)
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit,
+             verdict.traps, verdict.decisions);
+  else
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
   put_text1(screen, 0, LINE2, tmp_string);
   put_text1(screen, ROUTE_X, LINE2, "ROUTE~");
   put_text1(screen, PLAY_X, LINE2, "PLAY~");
@@ -249,7 +262,7 @@ void title_key(int sym) {
     title_mode = 0;
   } else if (sym == SDLK_BACKSPACE) {
     if (!title_edit.empty()) title_edit.pop_back();
-  } else if (sym >= 32 && sym < 127 && (int)title_edit.size() < ED_TITLE_MAX) {
+  } else if (sym >= 32 && sym < 127 && sym != '~' && (int)title_edit.size() < ED_TITLE_MAX) {
     char c = (char)sym;
     if (held_shift() && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
     title_edit += c;
