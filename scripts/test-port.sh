@@ -71,7 +71,7 @@ DEVICE_ARCH=aarch64
 sdl_controllerconfig=""
 GPTOKEYB=true
 get_controls() { :; }
-$game/zibo() { qemu-aarch64 -L "$root" "$game/zibo" "\$@"; }
+$game/zibo() { qemu-aarch64 -L "$root" "$game/zibo" "\$@" & echo \$! > "$tmp/game.pid"; wait \$!; }
 CTL
 # Intro ends at poll 90, credits skipped at 91: the menu shows from 92 on.
 printf 'wait 89\nkey return\nwait 1\nkey up\nwait 5\nshot %s\nwait 1\n' "$tmp/menu.bmp" > "$tmp/script.txt"
@@ -83,6 +83,21 @@ grep -q ' screen menu$' "$tmp/trace.txt" || fail "the game did not reach the men
 [ -s "$game/conf/zibo.cfg" ] && [ -s "$game/conf/zibo.hi" ] || fail "saves not written in conf/"
 [ ! -e "$game/zibo.cfg" ] && [ ! -e "$tmp/zibo.cfg" ] && [ ! -e "$tmp/home/zibo.cfg" ] || fail "saves written outside conf/"
 grep -q 'game ended with status 0' "$game/log.txt" || fail "log.txt: $(cat "$game/log.txt")"
+# Select+Start: the port manager's key mapper ends the game with SIGTERM, which the game
+# takes as a quit request, so the saves are still written.
+rm -f "$game/conf/zibo.cfg" "$game/conf/zibo.hi" "$tmp/trace.txt"
+printf 'wait 100000\n' > "$tmp/long.txt"
+(cd "$tmp" && env -u LD_LIBRARY_PATH XDG_DATA_HOME="$tmp/xdg" HOME="$tmp/home" \
+   ZIBO_SCRIPT="$tmp/long.txt" ZIBO_TRACE="$tmp/trace.txt" bash "$ports/Zibo.sh") &
+launcher=$!
+for _ in $(seq 600); do
+  grep -q ' screen menu$' "$tmp/trace.txt" 2>/dev/null && break
+  sleep 0.1
+done
+kill -TERM "$(cat "$tmp/game.pid")"
+wait "$launcher" || fail "launcher failed after SIGTERM: $(cat "$game/log.txt")"
+[ -s "$game/conf/zibo.cfg" ] && [ -s "$game/conf/zibo.hi" ] || fail "SIGTERM lost the saves"
+
 # The same frame as the host build draws (classic SDL 1.2 on x86-64).
 mkdir -p "$tmp/host"
 ln -s "$PWD/build/data" "$tmp/host/data"
