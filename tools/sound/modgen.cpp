@@ -167,7 +167,7 @@ static Sample make_drum(const std::string &kind, const Params &p) {
   noise_seed((uint32_t)(kind[0] * 131 + kind.size()));
   int n = (int)(len * rate) & ~1;
   std::vector<double> v(n);
-  OnePole hp, lp, lp2;
+  OnePole hp, lp;
   double phase = 0;
   for (int i = 0; i < n; i++) {
     double t = i / rate, u = (double)i / n, x = 0;
