@@ -2,6 +2,7 @@
 // restarted levels to the continue prompt, and the command line.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <fstream>
 #include <sstream>
@@ -185,6 +186,40 @@ TEST(GameMain, MissingArchivesAreReported) {
   r.dir = make_temp_dir(false);
   EXPECT_EQ(run_game(r.dir, "ZIBO_SCRIPT=/dev/null", "", &r.output), 1);
   EXPECT_NE(r.output.find("./data/gfx.ksa"), std::string::npos) << r.output;
+}
+
+// One archive missing at a time: pictures or levels stop the game with a line naming the
+// archive; without sounds it names it once and plays on.
+TEST(GameMain, EachMissingArchiveIsNamed) {
+  const struct {
+    const char *missing;
+    int status;
+  } cases[] = {{"maps", 1}, {"sfx", 0}, {"gfx", 1}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.missing);
+    GameRun r;
+    r.dir = make_temp_dir(false);
+    ASSERT_EQ(system(("mkdir '" + r.dir + "/data'").c_str()), 0);
+    for (const char *a : {"gfx", "sfx", "maps"}) {
+      if (strcmp(a, c.missing) == 0) continue;
+      std::string link = "ln -s '" + build_dir() + "/data/" + a + ".ksa' '" + r.dir + "/data/'";
+      ASSERT_EQ(system(link.c_str()), 0);
+    }
+    // Without the jingle the intro waits for a key, so each screen gets one.
+    std::ofstream(r.dir + "/script.txt") << "wait 100\nkey return\nwait 20\nkey return\nwait 20\nkey return\nwait 30\n";
+    EXPECT_EQ(run_game(r.dir, "ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt", "", &r.output), c.status);
+    std::string name = std::string("./data/") + c.missing + ".ksa";
+    size_t at = r.output.find(name);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(name, at + 1), std::string::npos) << r.output;
+    if (c.status == 0) {
+      // The silent game still reaches a level.
+      std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
+      bool played = false;
+      for (const std::string &l : t) played |= l.rfind("level 1 ", 0) == 0;
+      EXPECT_TRUE(played);
+    }
+  }
 }
 
 }  // namespace

@@ -324,11 +324,20 @@ TEST_F(SoundTest, MissingJingleIsReportedAtStart) {
 
 TEST_F(SoundTest, FailedDeviceLeavesTheGameRunningSilently) {
   destroy_sound();
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  // The device is already held (here by a plain SDL_OpenAudio), so the mixer cannot open
+  // it. An unknown SDL_AUDIODRIVER would not do: SDL2 under sdl12-compat falls back to
+  // another driver and opens anyway.
+  SDL_AudioSpec held = {};
+  held.freq = 22050;
+  held.format = AUDIO_S16LSB;
+  held.channels = 2;
+  held.samples = 512;
+  held.callback = [](void *, Uint8 *stream, int len) { memset(stream, 0, len); };
+  ASSERT_EQ(SDL_OpenAudio(&held, nullptr), 0) << SDL_GetError();
   testing::internal::CaptureStdout();
   init_sound();
   std::string out = captured();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_CloseAudio();
   EXPECT_EQ(out.rfind("Error initializing SDL_mixer: ", 0), 0u) << out;
   EXPECT_FALSE(sound_available());
   EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));

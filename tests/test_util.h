@@ -52,4 +52,10 @@ int run_game(const std::string &dir, const std::string &env, const std::string &
 std::string build_dir(void);
 std::string source_dir(void);
 
+// Shell prefix that starts a program of the build: the emulator (with a trailing space) in
+// cross builds, empty otherwise.
+#ifndef ZIBO_RUN_PREFIX
+#define ZIBO_RUN_PREFIX ""
+#endif
+
 #endif

@@ -101,12 +101,16 @@ int zibo_main(int argc, char **argv) {
   resetdefault_controls();
   read_arguments(argc, argv);
   openArchives();
-  if (!ksa_header[0]) {
-    // Started from the wrong folder: say so instead of running blind.
-    printf("zibo: cannot read %s (start the game from the folder that holds data/)\n", ksa_path(0));
+  // Without pictures or levels there is nothing to play: name the archive and stop
+  // (usually the game was started from the wrong folder). Without sounds it plays silently.
+  const int needed[2] = {0, 2};
+  for (int slot : needed) {
+    if (ksa_header[slot]) continue;
+    printf("zibo: cannot read %s (start the game from the folder that holds data/)\n", ksa_path(slot));
     closeArchives();
     return 1;
   }
+  if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
   init_zibo();
   read_highscores();

@@ -16,6 +16,7 @@
 #include "screens/textfield.h"
 #include "system/config.h"
 #include "system/control.h"
+#include "system/savefile.h"
 #include "system/sound.h"
 
 int32_t high_scores[6];
@@ -89,6 +90,11 @@ void draw_table(int blink) {
 void read_highscores(void) {
   int32_t size = 0;
   unsigned char *buf = loadBINFile(highscore_path(), &size);
+  read_highscores_mem(buf, size);
+  free(buf);
+}
+
+void read_highscores_mem(const unsigned char *buf, int32_t size) {
   if (!buf) return;
   if (size == FILE_SIZE) {
     for (int k = 0; k < 6; k++) {
@@ -99,7 +105,6 @@ void read_highscores(void) {
     // A field without a NUL in its 7 bytes is cut to 6 characters.
     for (int k = 0; k < 6; k++) high_names[k][NAME_LEN] = 0;
   }
-  free(buf);
 }
 
 void write_highscores(void) {
@@ -109,19 +114,10 @@ void write_highscores(void) {
     for (int b = 0; b < 4; b++) out[4 * k + b] = (unsigned char)(v >> (8 * b));
   }
   memcpy(out + 24, high_names, sizeof high_names);
-  // Written beside the old file and renamed over it, so a crash never leaves it short.
-  char path[sizeof fname_buf], tmp[sizeof fname_buf + 8];
-  snprintf(path, sizeof path, "%s", highscore_path());
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "wb");
-  if (!f) return;
-  bool ok = fwrite(out, 1, sizeof out, f) == sizeof out;
-  ok = fflush(f) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(tmp, path) != 0) remove(tmp);
+  save_file(highscore_path(), out, sizeof out);
 }
 
-void remove_highscores(void) { remove(highscore_path()); }
+void remove_highscores(void) { remove_save_file(highscore_path()); }
 
 int check_highscore(int32_t score) {
   int i = 0;
