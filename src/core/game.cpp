@@ -91,10 +91,18 @@ EngineState &at = engine_state;
 
 // The grid in play as the rules core sees it.
 RulesGrid play_grid(void) {
-  return RulesGrid{&Map[0][0].type,  &Map[0][0].state, (int)(sizeof(MapCell) / sizeof(int32_t)),
-                   &MapData.tiles_left, &MapData.time,   &Player.score,
-                   MapData.tele1_x,     MapData.tele1_y, MapData.tele2_x,
-                   MapData.tele2_y};
+  RulesGrid g;
+  g.type = &Map[0][0].type;
+  g.state = &Map[0][0].state;
+  g.stride = (int)(sizeof(MapCell) / sizeof(int32_t));
+  g.tiles_left = &MapData.tiles_left;
+  g.time = &MapData.time;
+  g.score = &Player.score;
+  g.tele1_x = MapData.tele1_x;
+  g.tele1_y = MapData.tele1_y;
+  g.tele2_x = MapData.tele2_x;
+  g.tele2_y = MapData.tele2_y;
+  return g;
 }
 
 // Shows and sounds what the rules did in this frame.
