@@ -2,19 +2,23 @@
 // of every shipped level.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/wait.h>
 #include <string.h>
 
 #include <fstream>
+#include <map>
+#include <vector>
 #include <sstream>
 #include <string>
 
+#include "figures.h"
 #include "level_rules.h"
 #include "level_src.h"
 
 namespace {
 
 // A 12-row level text from a few top rows; the rest of the field is empty.
-std::string level(const char *rows, const char *solution, const char *extra = "") {
+std::string level(const char *rows, const std::string &solution, const char *extra = "") {
   std::string s = "title: t\ngrid:\n", in(rows);
   std::istringstream lines(in);
   std::string line;
@@ -72,6 +76,9 @@ TEST(LevelSource, FaultsAreReportedWithTheLine) {
       {"title: t\ngrid:\n..\n", "line 3: grid rows need 20"},
       {level("S1x", "R"), "line 3: unknown tile 'x'"},
       {level("S1", "RX"), "moves are U, D, L, R"},
+      // A NUL is neither a move nor a tile, wherever it sits.
+      {level("S1", std::string("R\0R", 3)), "line 15: moves are U, D, L, R"},
+      {"title: t\ngrid:\n" + std::string("S1\0", 3) + std::string(17, '.') + "\n", "line 3: unknown tile code 0"},
       {level("S1", "R", "tele 21 1\n"), "cell outside the field"},
       {level("S1", "R", "raw 1 1 0 1\n"), "raw needs"},
       {"grid:\n" + std::string(12 * 21, '.'), "grid rows need 20"},
@@ -214,6 +221,106 @@ TEST(Solver, BudgetRunsOutUndecided) {
   EXPECT_EQ(st.nodes, 3);
 }
 
+TEST(Figures, TrapsAndDecisionsAlongTheRoute) {
+  struct {
+    const char *rows, *moves;
+    int points, traps, decisions, complete;
+  } cases[] = {
+      // Back to the start from the first single strands the robot: a trap. On the last
+      // single both ways win: a decision.
+      {"S1#1#", "RRRR", 4, 1, 1, 1},
+      // Nothing to choose: every other move falls.
+      {"S1#", "RR", 2, 0, 1, 1},
+      // A shipped route that falls stops the walk where it falls, extra moves unread.
+      {"S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL", 2, 0, 0, 0},
+      // Refused on a vertical tile from the side: the walk stops there too.
+      {"S|1#", "RRRR", 1, 0, 0, 0},
+  };
+  for (auto &c : cases) {
+    RouteFigures f = route_figures(parse_ok(level(c.rows, c.moves)), 10000);
+    EXPECT_EQ(f.points, c.points) << c.rows;
+    EXPECT_EQ(f.traps, c.traps) << c.rows;
+    EXPECT_EQ(f.decisions, c.decisions) << c.rows;
+    EXPECT_EQ(f.complete, c.complete) << c.rows;
+    EXPECT_EQ(f.undecided, 0) << c.rows;
+  }
+}
+
+TEST(Figures, ElementsOfALevel) {
+  struct {
+    const char *rows, *extra;
+    int want;
+  } cases[] = {
+      {"S11#", "", 0},
+      {"S21#", "", EL_DOUBLE},
+      {"S1|-#", "", EL_LANE},
+      {"S>1#", "", EL_ARROW},
+      {"S>|\n..1\n..#", "", EL_ARROW | EL_LANE | EL_SIDE_PUSH},
+      {"S1T..T1#", "", EL_TELE},
+      {"S1T..>1#", "tele 6 1\n", EL_TELE | EL_ARROW | EL_TELE_ARROW},
+      {"S1T..1#", "", 0},  // one end alone is no pair
+  };
+  for (auto &c : cases) EXPECT_EQ(level_elements(parse_ok(level(c.rows, "R", c.extra))), c.want) << c.rows;
+}
+
+TEST(Figures, CentringOfTheTileBox) {
+  std::string row(20, '.');
+  struct {
+    int x0, y0, x1, y1;  // a filled box, 1-based
+    bool centred;
+  } cases[] = {
+      {9, 6, 12, 7, true},    // dead centre
+      {8, 5, 12, 7, true},    // half a cell off each way
+      {10, 6, 13, 8, true},   // one cell right and down
+      {11, 6, 14, 7, false},  // two cells right
+      {9, 7, 12, 9, false},   // two rows down
+      {1, 1, 5, 12, false},   // full height, squeezed to the left
+      {1, 1, 20, 3, false},   // full width, at the top
+      {1, 5, 20, 8, true},    // full width, middle rows
+      {8, 1, 13, 12, true},   // full height, middle columns
+  };
+  for (auto &c : cases) {
+    std::string rows;
+    for (int y = 1; y <= 12; y++) {
+      std::string r = row;
+      for (int x = c.x0; x <= c.x1 && y >= c.y0 && y <= c.y1; x++) r[x - 1] = '#';
+      if (y == c.y0) r[c.x0 - 1] = 'S';
+      rows += r + "\n";
+    }
+    EXPECT_EQ(is_centred(parse_ok(level(rows.c_str(), "R"))), c.centred) << c.x0 << "," << c.y0;
+  }
+}
+
+// zblsolve itself on broken sources: each is refused with the reason, never a crash.
+TEST(Zblsolve, RejectsBadSourcesWithTheirLine) {
+  struct {
+    std::string text;
+    const char *want;
+  } cases[] = {
+      {level("S1", std::string("R\0R", 3)), "line 15: moves are U, D, L, R"},
+      {level("S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"), "shipped solution falls at move 2"},
+      {level("S1|1#", "RRR"), "shipped solution refused at move 2"},
+  };
+  int n = 0;
+  for (auto &c : cases) {
+    std::string path = testing::TempDir() + "zblsolve_bad_" + std::to_string(n++) + ".txt";
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(c.text.data(), 1, c.text.size(), f);
+    fclose(f);
+    std::string cmd = std::string("'") + ZBLSOLVE_BIN + "' '" + path + "' 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int rc = pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << out;
+    EXPECT_NE(out.find(c.want), std::string::npos) << out;
+    remove(path.c_str());
+  }
+}
+
 // Every shipped level: the source parses, its solution wins with its last move inside the
 // time margin, the search does not prove it impossible, and the compiled file matches.
 TEST(ShippedLevels, AllEightyAreProven) {
@@ -237,6 +344,90 @@ TEST(ShippedLevels, AllEightyAreProven) {
       std::string zbl = read_file(std::string(LEVEL_OUT_DIR) + "/" + name + ".zbl");
       ASSERT_EQ(zbl.size(), (size_t)LV_FILE_SIZE) << name;
       EXPECT_EQ(memcmp(zbl.data(), bytes, LV_FILE_SIZE), 0) << name;
+    }
+  }
+}
+
+namespace {
+
+struct SetInfo {
+  const char *dir, *fmt;
+  int count;
+};
+const SetInfo kSets[] = {{"/normal/", "zibo-%03d", 48}, {"/classic/", "lev%03d", 32}};
+
+std::string shipped_name(const SetInfo &s, int i) {
+  char name[32];
+  snprintf(name, sizeof name, s.fmt, i);
+  return name;
+}
+
+LevelSource shipped_source(const SetInfo &s, int i) {
+  LevelSource src;
+  std::string err, path = std::string(LEVEL_SRC_DIR) + s.dir + shipped_name(s, i) + ".txt";
+  EXPECT_TRUE(load_level_source(path.c_str(), &src, &err)) << err;
+  return src;
+}
+
+// Difficulty per level from the published table (its last column).
+std::map<std::string, double> published_difficulty() {
+  std::map<std::string, double> out;
+  std::istringstream in(read_file(std::string(LEVEL_SRC_DIR) + "/FIGURES.md"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("| zibo-", 0) != 0 && line.rfind("| lev", 0) != 0) continue;
+    size_t last = line.find_last_of('|', line.size() - 2);
+    out[line.substr(2, line.find(' ', 2) - 2)] = atof(line.c_str() + last + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ShippedLevels, EveryLayoutIsCentred) {
+  for (const SetInfo &s : kSets)
+    for (int i = 1; i <= s.count; i++) {
+      LevelSource src = shipped_source(s, i);
+      int x0, y0, x1, y1;
+      ASSERT_TRUE(tile_box(src, &x0, &y0, &x1, &y1)) << shipped_name(s, i);
+      EXPECT_TRUE(is_centred(src)) << shipped_name(s, i) << " box " << x0 << "," << y0 << " - " << x1 << "," << y1;
+    }
+}
+
+// Within each set: the 4-level moving average of the published difficulty never falls,
+// and the last 8 levels are clearly the hardest.
+TEST(ShippedLevels, DifficultyRisesThroughEachSet) {
+  std::map<std::string, double> diff = published_difficulty();
+  for (const SetInfo &s : kSets) {
+    std::vector<double> d;
+    for (int i = 1; i <= s.count; i++) {
+      ASSERT_TRUE(diff.count(shipped_name(s, i))) << shipped_name(s, i);
+      d.push_back(diff[shipped_name(s, i)]);
+    }
+    double prev = -1;
+    for (int i = 0; i + 4 <= s.count; i++) {
+      double ma = (d[i] + d[i + 1] + d[i + 2] + d[i + 3]) / 4;
+      EXPECT_GE(ma + 1e-9, prev) << "average falls at " << shipped_name(s, i + 4);
+      prev = ma;
+    }
+    double early = 0, last = 0;
+    for (int i = 0; i < s.count - 8; i++) early += d[i] / (s.count - 8);
+    for (int i = s.count - 8; i < s.count; i++) {
+      last += d[i] / 8;
+      EXPECT_GT(d[i], early) << shipped_name(s, i + 1) << " is not among the hardest";
+    }
+    EXPECT_GE(last, 1.5 * early) << s.dir;
+  }
+}
+
+// The first level to use a play element brings no other new element with it.
+TEST(ShippedLevels, EachElementIsIntroducedOnItsOwn) {
+  for (const SetInfo &s : kSets) {
+    int seen = 0;
+    for (int i = 1; i <= s.count; i++) {
+      int el = level_elements(shipped_source(s, i)), fresh = el & ~seen;
+      EXPECT_EQ(fresh & (fresh - 1), 0) << shipped_name(s, i) << " brings in elements " << fresh;
+      seen |= el;
     }
   }
 }

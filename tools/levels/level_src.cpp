@@ -58,6 +58,13 @@ bool fail(std::string *err, int line, const std::string &msg) {
   return false;
 }
 
+// A character for a message: quoted when printable, its code otherwise.
+std::string shown_char(char c) {
+  unsigned char u = (unsigned char)c;
+  if (u >= 32 && u < 127) return std::string("'") + c + "'";
+  return "code " + std::to_string(u);
+}
+
 // "x y" (1-based) followed by more integers; false when out of the field.
 bool read_cell(std::istringstream &in, int *x, int *y) {
   return (in >> *x >> *y) && *x >= 1 && *x <= LV_W && *y >= 1 && *y <= LV_H;
@@ -86,7 +93,7 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
       if (line.size() != LV_W) return fail(err, lineno, "grid rows need 20 characters");
       for (int x = 0; x < LV_W; x++)
         if (!char_record(line[x], &out->rec[rows][x]))
-          return fail(err, lineno, std::string("unknown tile '") + line[x] + "'");
+          return fail(err, lineno, "unknown tile " + shown_char(line[x]));
       rows++;
       continue;
     }
@@ -102,7 +109,8 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
       std::string rest = t.substr(9), moves;
       for (char c : rest) {
         if (c == ' ' || c == '\t') continue;
-        if (!strchr("UDLR", c)) return fail(err, lineno, "moves are U, D, L, R");
+        // strchr finds the terminator too: a NUL is no move.
+        if (c == 0 || !strchr("UDLR", c)) return fail(err, lineno, "moves are U, D, L, R");
         moves += c;
       }
       out->solution += moves;

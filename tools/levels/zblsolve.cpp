@@ -1,6 +1,7 @@
 // zblsolve: proves levels and publishes their figures.
-//   zblsolve [--budget N] [--table FILE] SOURCE...   check shipped solutions, search each
-//                                                    level, write the figures table
+//   zblsolve [--budget N] [--move-budget N] [--table FILE] SOURCE...
+//       check shipped solutions, search each level, size up the route (traps, decisions;
+//       the move budget bounds the search behind each move), write the figures table
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
 // Exit 1 when a level fails: bad source, shipped solution not winning or too slow, or
 // the search proves no solution.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "level_rules.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct Row {
   long nodes, dead_ends;
   int search;  // SolveStats::solved
   double choice;
+  int traps, decisions, undecided;
+  double difficulty;
 };
 
 std::string base_name(const std::string &path) {
@@ -31,28 +35,7 @@ std::string base_name(const std::string &path) {
   return s;
 }
 
-// Mean number of moves that neither get refused nor drop the robot, over the standing
-// points of the solution: how much the player has to choose from.
-double mean_choice(const LevelSource &src) {
-  Board b;
-  board_from_level(&b, src);
-  const char *moves = "UDLR";
-  long open = 0, points = 0;
-  for (char c : src.solution) {
-    for (int d = 0; d < 4; d++) {
-      Board t = b;
-      int f = 0, p = 0;
-      MoveResult r = board_move(&t, d, &f, &p);
-      if (r == MOVE_OK || r == MOVE_WON) open++;
-    }
-    points++;
-    int f = 0, p = 0;
-    board_move(&b, (int)(strchr(moves, c) - moves), &f, &p);
-  }
-  return points ? (double)open / points : 0.0;
-}
-
-bool check_level(const char *path, long budget, Row *row) {
+bool check_level(const char *path, long budget, long move_budget, Row *row) {
   LevelSource src;
   std::string err;
   if (!load_level_source(path, &src, &err)) {
@@ -103,7 +86,13 @@ bool check_level(const char *path, long budget, Row *row) {
       ok = false;
     }
   }
-  row->choice = mean_choice(src);
+  if (!ok) return false;  // the route figures walk the shipped solution: only a sound one
+  RouteFigures fg = route_figures(src, move_budget);
+  row->choice = mean_choice(fg);
+  row->traps = fg.traps;
+  row->decisions = fg.decisions;
+  row->undecided = fg.undecided;
+  row->difficulty = difficulty(fg.traps, fg.decisions, row->steps);
   return ok;
 }
 
@@ -115,27 +104,35 @@ void write_table(FILE *f, const std::vector<Row> &rows) {
           "second); *used* is that time as a share of the usable limit (limit - 2 s). "
           "*Nodes* and *dead ends* are counted by the depth-first search until its first "
           "solution (\">\" when its budget ran out first); *choice* is the mean number of "
-          "safe moves at each point of the shipped solution.\n\n");
+          "moves that are neither refused nor falling at each point of the shipped "
+          "solution. *Traps* counts the points of the shipped solution where a legal move "
+          "that does not fall leaves a level that can no longer be won, *decisions* the "
+          "points with two or more moves that keep it winnable; *T/10* and *D/10* are both "
+          "per 10 steps. *Difficulty* is traps + decisions + (traps + decisions) per 10 "
+          "steps. README.md says how each figure is found.\n\n");
   fprintf(f,
           "| Level | Title | Single | Double | Limit s | Steps | Pushes | Time s | Used %% "
-          "| Nodes | Dead ends | Choice |\n");
-  fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+          "| Nodes | Dead ends | Choice | Traps | Decisions | T/10 | D/10 | Difficulty |\n");
+  fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row &r : rows)
-    fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %.1f | %d | %s%ld | %ld | %.2f |\n", r.name.c_str(),
-            r.title.c_str(), r.singles, r.doubles, r.limit, r.steps, r.pushes, r.seconds, r.used_pct,
-            r.search < 0 ? ">" : "", r.nodes, r.dead_ends, r.choice);
+    fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %.1f | %d | %s%ld | %ld | %.2f | %d | %d | %.1f | %.1f | %.1f |\n",
+            r.name.c_str(), r.title.c_str(), r.singles, r.doubles, r.limit, r.steps, r.pushes, r.seconds,
+            r.used_pct, r.search < 0 ? ">" : "", r.nodes, r.dead_ends, r.choice, r.traps, r.decisions,
+            per_ten(r.traps, r.steps), per_ten(r.decisions, r.steps), r.difficulty);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  long budget = 200000;
+  long budget = 200000, move_budget = 20000;
   const char *table = nullptr;
   bool find = false;
   std::vector<const char *> files;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--budget") && i + 1 < argc)
       budget = atol(argv[++i]);
+    else if (!strcmp(argv[i], "--move-budget") && i + 1 < argc)
+      move_budget = atol(argv[++i]);
     else if (!strcmp(argv[i], "--table") && i + 1 < argc)
       table = argv[++i];
     else if (!strcmp(argv[i], "--find"))
@@ -144,7 +141,7 @@ int main(int argc, char **argv) {
       files.push_back(argv[i]);
   }
   if (files.empty()) {
-    fprintf(stderr, "usage: zblsolve [--find] [--budget N] [--table FILE] SOURCE...\n");
+    fprintf(stderr, "usage: zblsolve [--find] [--budget N] [--move-budget N] [--table FILE] SOURCE...\n");
     return 2;
   }
   if (find) {
@@ -173,7 +170,7 @@ int main(int argc, char **argv) {
   int failed = 0;
   for (const char *path : files) {
     Row r{};
-    if (!check_level(path, budget, &r)) failed = 1;
+    if (!check_level(path, budget, move_budget, &r)) failed = 1;
     rows.push_back(r);
   }
   if (table) {
