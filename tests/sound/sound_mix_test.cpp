@@ -219,7 +219,12 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
       for (size_t i = at * 2; i < (at + sec) * 2; i++) e += (double)pcm[i] * pcm[i];
       if (e > best_e) best_e = e, best = at;
     }
+    int music_peak = 0;
+    for (size_t i = best * 2; i < pcm.size() && i < (best + 2 * sec) * 2; i++) music_peak = std::max(music_peak, std::abs(pcm[i]));
     for (size_t k = 0; k < fx.size(); k++) {
+      int fx_peak = 0;
+      for (int16_t x : fx[k]) fx_peak = std::max(fx_peak, std::abs(x));
+      if (music_peak + fx_peak * fx_gain < 32767) continue;  // cannot clip at any offset
       int worst = 0;
       for (size_t off = best; off < best + sec && off < frames; off += 220) {
         for (size_t i = 0; i < fx[k].size() && off + i < frames; i++) {
@@ -319,7 +324,8 @@ TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
         if (r == 0 || e1 == want[r][c].c_str())
           EXPECT_EQ(have[r][c], want[r][c]) << kind << " row " << r;
         else
-          EXPECT_NEAR(b, a, 0.35 + 0.005 * std::fabs(a)) << kind << " " << want[r][0] << " column " << want[0][c];
+          // Tenths of a dB may differ between builds; whole percentages by one.
+          EXPECT_NEAR(b, a, want[r][c].back() == '%' ? 1.01 : 0.35) << kind << " " << want[r][0] << " column " << want[0][c];
       }
     }
   }

@@ -1013,8 +1013,15 @@ static void ring_out(const Song &song, const Section &sec, Pattern &pat, int row
                 {CH_PAD, song.inst_pad, song.padroot}};
   for (auto &v : voices) {
     if (!v.inst) continue;
-    bool sounding = false;
-    for (int r = from; r < rows; r++) sounding |= pat[r][v.ch].note >= 0;
+    bool sounding = false;  // the channel's last event is a note, not a cut
+    for (int r = rows - 1; r >= 0; r--) {
+      const CellT &cell = pat[r][v.ch];
+      if (cell.note >= 0) {
+        sounding = true;
+        break;
+      }
+      if (cell.has_fx && cell.fx == 0xC && cell.param == 0) break;
+    }
     if (sounding) continue;
     CellT &cell = pat[from][v.ch];
     int root = place(c.root, v.low);
