@@ -3,6 +3,8 @@
 # Does nothing when everything is already present.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev libgtest-dev)
+# Install checks and the Debian package: the menu-entry validators and dpkg-shlibdeps.
+pkgs+=(desktop-file-utils appstream dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -268,15 +268,13 @@ TEST_F(ConfigTest, RoundTripChangesNothing) {
   EXPECT_EQ(read_cfg(), first);
 }
 
-TEST_F(ConfigTest, FailedWriteKeepsThePreviousFile) {
+TEST_F(ConfigTest, BlockedTemporaryFileStillSavesTheSettings) {
   write_cfg("mus_volume=40\n");
-  // The temporary file cannot be created: the old settings must survive untouched.
+  // The temporary file cannot be created: the settings are written in place instead.
   ASSERT_EQ(mkdir("zibo.cfg.tmp", 0755), 0);
   dumpConfig();
-  EXPECT_EQ(read_cfg(), "mus_volume=40\n");
-  rmdir("zibo.cfg.tmp");
-  dumpConfig();
   EXPECT_EQ(read_cfg(), kDefaultLines);
+  rmdir("zibo.cfg.tmp");
 }
 
 TEST_F(ConfigTest, FileLayer) {

@@ -18,10 +18,7 @@
 
 namespace {
 
-struct Line {
-  long frame;
-  std::string text;
-};
+using Line = TraceLine;
 
 class E2ETest : public ::testing::Test {
  protected:
@@ -29,8 +26,7 @@ class E2ETest : public ::testing::Test {
   std::vector<Line> lines;
 
   void SetUp() override {
-    dir = make_temp_dir(false);
-    ASSERT_EQ(symlink((build_dir() + "/data").c_str(), (dir + "/data").c_str()), 0);
+    dir = make_game_dir();
   }
 
   void write_file(const std::string &name, const std::string &text) { std::ofstream(dir + "/" + name) << text; }
@@ -41,12 +37,7 @@ class E2ETest : public ::testing::Test {
     remove((dir + "/trace.txt").c_str());  // the game appends to it
     std::string out;
     int rc = run_game(dir, "ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt", "", &out);
-    lines.clear();
-    std::ifstream in(dir + "/trace.txt");
-    for (std::string l; std::getline(in, l);) {
-      size_t sp = l.find(' ');
-      lines.push_back({atol(l.c_str()), l.substr(sp + 1)});
-    }
+    lines = read_trace(dir + "/trace.txt");
     EXPECT_EQ(rc, 0) << out;
     return rc;
   }
@@ -196,7 +187,7 @@ TEST_F(E2ETest, PasswordVerdictsAndClassicMode) {
   // The classic word switched to the classic menu music at once.
   long classic = frame_of("verdict classic");
   bool music9 = false;
-  for (const Line &l : lines) music9 |= l.frame == classic && l.text == "music 9 -1";
+  for (const Line &l : lines) music9 |= l.frame == classic && l.text == music_text(MUS_CLASSIC_MENU, -1);
   EXPECT_TRUE(music9);
   // The game starts at classic level 32 with plain lives: the last word cancelled the cheats.
   std::vector<std::string> lv = starting("level ");
@@ -239,7 +230,7 @@ TEST_F(E2ETest, IntroSkipRules) {
     SCOPED_TRACE(c.name);
     run(c.script);
     long credits = frame_of("screen credits");
-    long jingle = frame_of("music 11 1");
+    long jingle = frame_of(music_text(MUS_JINGLE, 1));
     EXPECT_EQ(jingle, 82);
     if (c.credits_at > 0) {
       EXPECT_EQ(credits, c.credits_at);

@@ -66,7 +66,7 @@ TEST_F(GameEngine, TileRulesDecideWhichMovesAreMade) {
     if (!c.moves) ex = ey = 5;
     EXPECT_EQ(stop.x, ex);
     EXPECT_EQ(stop.y, ey);
-    EXPECT_EQ(gh::sfx_count(gh::WALK), c.moves ? 1 : 0);
+    EXPECT_EQ(gh::sfx_count(SFX_WALK), c.moves ? 1 : 0);
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(GameEngine, ArrowsPushOntoAnyCell) {
     Outcome o = gh::play("R", stop.fn());
     EXPECT_EQ(engine_state.cx, c.end_x);
     EXPECT_EQ(o.seq, c.falls ? SEQ_FALL : 0);
-    EXPECT_EQ(gh::sfx_count(gh::BEEP3), c.pushes);
+    EXPECT_EQ(gh::sfx_count(SFX_BEEP3), c.pushes);
     EXPECT_EQ(dir, c.falls ? 5 : 3);
   }
   // An up arrow pushes onto a horizontal tile from below, which a step could not do.
@@ -148,7 +148,7 @@ TEST_F(GameEngine, TeleportersMoveTheRobotToTheOtherEnd) {
   // first end; stepping off an end does not teleport.
   std::vector<std::pair<int, int>> want = {{1, 1}, {6, 1}, {7, 1}, {2, 1}, {1, 1}};
   EXPECT_EQ(cells, want);
-  EXPECT_EQ(gh::sfx_count(gh::BEEP4), 2);
+  EXPECT_EQ(gh::sfx_count(SFX_BEEP4), 2);
 }
 
 TEST_F(GameEngine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
@@ -159,8 +159,8 @@ TEST_F(GameEngine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
   Outcome o = gh::play("R", stop.fn());
   EXPECT_EQ(o.seq, 0);
   EXPECT_EQ(engine_state.cx, 7);
-  EXPECT_EQ(gh::sfx_count(gh::BEEP4), 1);
-  EXPECT_EQ(gh::sfx_count(gh::BEEP3), 1);
+  EXPECT_EQ(gh::sfx_count(SFX_BEEP4), 1);
+  EXPECT_EQ(gh::sfx_count(SFX_BEEP3), 1);
 }
 
 TEST_F(GameEngine, DoubleTileCracksWhenLeftAndVanishesTheNextTime) {
@@ -177,7 +177,7 @@ TEST_F(GameEngine, DoubleTileCracksWhenLeftAndVanishesTheNextTime) {
   EXPECT_EQ(after_crack_type, TILE_SINGLE);
   EXPECT_EQ(after_crack_tiles, 2);
   EXPECT_EQ(after_crack_score, 2);
-  EXPECT_EQ(gh::sfx_count(gh::EXPLODE), 1);
+  EXPECT_EQ(gh::sfx_count(SFX_EXPLODE), 1);
   // Back over the cracked tile and off it again: it dissolves for one more point.
   EXPECT_EQ(Map[1][2].type, TILE_EMPTY);
   EXPECT_EQ(MapData.tiles_left, 1);
@@ -207,13 +207,13 @@ TEST_F(GameEngine, StandingTooLongCracksThenDrops) {
     Outcome o = gh::play("R", [&](uint32_t p) {
       if (p < 200) type[p] = Map[1][x].type;
     });
-    EXPECT_EQ(gh::sfx_poll(gh::ALARM, 0), c.alarm1);
-    EXPECT_EQ(gh::sfx_poll(gh::ALARM, 1), c.alarm2);
+    EXPECT_EQ(gh::sfx_poll(SFX_ALARM, 0), c.alarm1);
+    EXPECT_EQ(gh::sfx_poll(SFX_ALARM, 1), c.alarm2);
     EXPECT_EQ(type[c.crack], TILE_DOUBLE);
     EXPECT_EQ(type[c.crack + 1], TILE_SINGLE);
     EXPECT_EQ(o.seq, SEQ_FALL);
     EXPECT_EQ(o.polls, c.fall_seq);
-    EXPECT_EQ(gh::sfx_count(gh::EXPLODE), 0);  // cracking by standing is silent
+    EXPECT_EQ(gh::sfx_count(SFX_EXPLODE), 0);  // cracking by standing is silent
     EXPECT_EQ(Player.score, 0);                // and gives no points
     EXPECT_EQ(MapData.tiles_left, 1);
     EXPECT_EQ(Player.lives, 2);
@@ -273,8 +273,8 @@ TEST_F(GameEngine, TimerTakesASecondInTheFirstFrameAndBeepsFromFive) {
   EXPECT_EQ(t[3], 19);
   EXPECT_EQ(o.seq, SEQ_TIMEUP);
   // 5, 4, 3, 2, 1 and 0 each beep; the first beep comes in the frame that shows 5.
-  EXPECT_EQ(gh::sfx_count(gh::BEEP1), 6);
-  uint32_t first = gh::sfx_poll(gh::BEEP1, 0);
+  EXPECT_EQ(gh::sfx_count(SFX_BEEP1), 6);
+  uint32_t first = gh::sfx_poll(SFX_BEEP1, 0);
   ASSERT_GT(first, 0u);
   EXPECT_EQ(t[first], 6);
   EXPECT_EQ(t[first + 1], 5);
@@ -386,7 +386,7 @@ TEST_F(GameEngine, PauseResults) {
         if (p == 20) gh::quit();
       });
       EXPECT_EQ(gh::pause_calls, 1);
-      EXPECT_EQ(gh::sfx_count(gh::PAUSE_SFX), 1);
+      EXPECT_EQ(gh::sfx_count(SFX_PAUSE), 1);
       EXPECT_EQ(Player.lives, c.want_lives);
       EXPECT_EQ(cont, c.want_cont);
       EXPECT_EQ(o.last, c.leaves ? 2u : 20u);
@@ -437,6 +437,27 @@ TEST_F(GameEngine, SeventeenthDissolveIsNotShownButTheTileGoes) {
   // Each draw advances every slot; after 16 draws all are free again.
   for (int f = 0; f < 16; f++) draw_dissolves(screen);
   for (int i = 0; i < DISSOLVE_SLOTS; i++) EXPECT_EQ(dissolve[i].frame, 0);
+}
+
+// A level without a start cell puts the robot on the empty border cell (0, 0): it falls in
+// the first play frame whatever is held, and never walks off the grid. Both with a level
+// that has tiles but no start, and with the all-zero grid and record of a level that
+// could not be read at all.
+TEST_F(GameEngine, RobotWithoutStartCellFallsInTheFirstFrame) {
+  for (int zeros = 0; zeros < 2; zeros++) {
+    for (const char *held : {"", "U", "D", "L", "R"}) {
+      SCOPED_TRACE(std::string(zeros ? "all zero, " : "no start, ") + "held " + held);
+      gh::reset_state();
+      if (!zeros) gh::build({"1#1", "#2#"});
+      Outcome o = gh::play(held);
+      EXPECT_EQ(o.seq, SEQ_FALL);
+      EXPECT_EQ(gh::sfx_poll(SFX_EXPLODE2, 0), 2u) << "falls in the first play frame";
+      EXPECT_EQ(gh::sfx_count(SFX_WALK), 0);
+      EXPECT_EQ(engine_state.cx, 0);
+      EXPECT_EQ(engine_state.cy, 0);
+      EXPECT_EQ(Player.lives, 2);
+    }
+  }
 }
 
 }  // namespace

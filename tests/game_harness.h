@@ -16,24 +16,16 @@
 #include "platform/gfx.h"
 #include "platform/plat.h"
 #include "system/control.h"
+#include "system/sound.h"
 #include "test_util.h"
 
 namespace gh {
 
-// Effect numbers as the sound table orders them.
-enum {
-  ALARM = 0,
-  BEEP1 = 1,
-  BEEP3 = 2,
-  BEEP4 = 3,
-  EXPLODE = 4,
-  EXPLODE2 = 5,
-  DIE = 6,
-  WIN = 7,
-  PAUSE_SFX = 8,
-  SELECT = 9,
-  WALK = 10
-};
+// The trace of the current test: effects played are read back from it.
+inline const std::string &trace_path(void) {
+  static const std::string path = make_temp_dir(false) + "/trace.txt";
+  return path;
+}
 
 // Called at the start of every input poll with the poll number (1 = level start sequence).
 inline std::function<void(uint32_t)> &driver() {
@@ -62,7 +54,7 @@ inline void reset_state(void) {
   classic_mode = cont = fin = end_game = quit_zibo = 0;
   level_warp_activated = 0;
   memcpy(last_pw, "AAAA", 5);
-  sfx_log_count = 0;
+  plat_trace_to(trace_path().c_str());
   pause_result = 1;
   pause_calls = 0;
   engine_pause = stub_pause;
@@ -165,6 +157,18 @@ inline uint32_t dir_bit(char m) {
   return 0;
 }
 
+// Effects played since the last reset_state, from the trace.
+struct Played {
+  int idx;
+  uint32_t frame;
+};
+inline std::vector<Played> played(void) {
+  std::vector<Played> out;
+  for (const TraceLine &l : read_trace(trace_path()))
+    if (l.text.compare(0, 4, "sfx ") == 0) out.push_back({atoi(l.text.c_str() + 4), (uint32_t)l.frame});
+  return out;
+}
+
 // Outcome of one engine call driven by moves.
 struct Outcome {
   int seq = 0;         // outcome sequence reached: SEQ_TIMEUP, SEQ_FALL, SEQ_WON, 0 none
@@ -196,10 +200,10 @@ inline Outcome play(const std::string &moves, std::function<void(uint32_t)> extr
   out.last = plat_frame();
   end();
   // The outcome's own effect tells which sequence was showing when the quit came.
-  for (int i = 0; i < sfx_log_count; i++) {
-    if (sfx_log[i].idx == EXPLODE2) out.seq = SEQ_FALL;
-    if (sfx_log[i].idx == DIE) out.seq = SEQ_TIMEUP;
-    if (sfx_log[i].idx == WIN) out.seq = SEQ_WON;
+  for (const Played &p : played()) {
+    if (p.idx == SFX_EXPLODE2) out.seq = SEQ_FALL;
+    if (p.idx == SFX_LEVEL_DIE) out.seq = SEQ_TIMEUP;
+    if (p.idx == SFX_LEVEL_WIN) out.seq = SEQ_WON;
   }
   return out;
 }
@@ -207,12 +211,12 @@ inline Outcome play(const std::string &moves, std::function<void(uint32_t)> extr
 // Number of times effect idx was played, and the poll of its n-th play (0 when missing).
 inline int sfx_count(int idx) {
   int n = 0;
-  for (int i = 0; i < sfx_log_count; i++) n += sfx_log[i].idx == idx;
+  for (const Played &p : played()) n += p.idx == idx;
   return n;
 }
 inline uint32_t sfx_poll(int idx, int nth) {
-  for (int i = 0; i < sfx_log_count; i++)
-    if (sfx_log[i].idx == idx && nth-- == 0) return sfx_log[i].frame;
+  for (const Played &p : played())
+    if (p.idx == idx && nth-- == 0) return p.frame;
   return 0;
 }
 

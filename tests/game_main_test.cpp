@@ -2,6 +2,7 @@
 // restarted levels to the continue prompt, and the command line.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <fstream>
 #include <sstream>
@@ -13,21 +14,11 @@ namespace {
 // Up to the main menu: the intro ends by itself, ACTION ends the credits.
 const char *TO_MENU = "wait 196\nkey return\nwait 20\n";
 
-std::string slurp(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // Trace lines without their frame numbers, leaving out sound and music lines unless asked.
 std::vector<std::string> trace_lines(const std::string &path, bool with_music) {
   std::vector<std::string> out;
-  std::istringstream in(slurp(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t sp = line.find(' ');
-    std::string text = sp == std::string::npos ? line : line.substr(sp + 1);
+  for (const TraceLine &l : read_trace(path)) {
+    const std::string &text = l.text;
     if (text.rfind("sfx ", 0) == 0) continue;
     if (!with_music && text.rfind("music ", 0) == 0) continue;
     out.push_back(text);
@@ -39,17 +30,12 @@ struct GameRun {
   std::string dir;
   int status = -1;
   std::string output;
-  ~GameRun() {
-    if (!dir.empty()) system(("rm -rf '" + dir + "'").c_str());
-  }
 };
 
 // Runs the game on the script in a fresh folder beside the build's data; a highscore
 // table of 99999s keeps the name entry out of the way.
 void run_script(GameRun &r, const std::string &script, const std::string &args = "") {
-  r.dir = make_temp_dir(false);
-  std::string link = "ln -s '" + build_dir() + "/data' '" + r.dir + "/data'";
-  EXPECT_EQ(system(link.c_str()), 0);
+  r.dir = make_game_dir();
   std::vector<unsigned char> hi(66, 0);
   for (int k = 0; k < 6; k++) {
     hi[4 * k] = 0x9f;  // 99999 = 0x0001869f
@@ -93,8 +79,8 @@ TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
   std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
   int score = 0;
   int i = find_from(t, "level 1 lives 3 score 0 tiles 11 time 20", 0);
-  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
-  EXPECT_EQ(t[i - 1], "music 1 -1");
+  ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
+  EXPECT_EQ(t[i - 1], music_text(MUS_GAME1, -1));
   EXPECT_EQ(t[i + 2], "screen sequence 5");
   ASSERT_EQ(sscanf(t[i + 3].c_str(), "won 1 lives 4 score %d", &score), 1) << t[i + 3];
   EXPECT_GT(score, 111);  // 11 tiles and the time bonus
@@ -117,8 +103,8 @@ TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
       "screen sequence 3",
       "screen sequence 6",
       "fall 2 lives 0 score " + sc,
-      "music 0 -1",  // the menu track starts, the menu itself is skipped
-      "music 1 -1",  // and the level's track restarts for the new game
+      music_text(MUS_MENU, -1),   // the menu track starts, the menu itself is skipped
+      music_text(MUS_GAME1, -1),  // and the level's track restarts for the new game
       "level 2 lives 3 score 0 tiles 14 time 20",
   };
   int at = i + 4;
@@ -138,7 +124,7 @@ TEST(GameMain, LeavingFromThePauseMenuEndsTheGame) {
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
   int i = find_from(t, "pause 3", 0);
-  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
+  ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
   ASSERT_LT(i + 1, (int)t.size());
   EXPECT_EQ(t[i + 1], "screen menu");
   EXPECT_EQ(t.back(), "quit");
@@ -159,8 +145,8 @@ TEST(GameMain, FallAfterLeavingInTheSameFrameEndsTheGame) {
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
   int i = find_from(t, "pause 3", 0);
-  ASSERT_GE(i, 0) << slurp(r.dir + "/trace.txt");
-  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", "music 0 -1",
+  ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
+  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", music_text(MUS_MENU, -1),
                                    "screen menu"};
   for (size_t k = 0; k < want.size(); k++) {
     ASSERT_LT(i + 1 + k, t.size());
@@ -186,7 +172,7 @@ TEST(GameMain, OnlyTheFirstArgumentIsAnOption) {
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
     EXPECT_EQ(find_from(t, "screen select", 0) >= 0, c.debug);
-    std::string cfg = slurp(r.dir + "/zibo.cfg");
+    std::string cfg = read_text(r.dir + "/zibo.cfg");
     int mode = -1;
     size_t p = cfg.find("gfxmode=");
     ASSERT_NE(p, std::string::npos) << cfg;
@@ -200,6 +186,40 @@ TEST(GameMain, MissingArchivesAreReported) {
   r.dir = make_temp_dir(false);
   EXPECT_EQ(run_game(r.dir, "ZIBO_SCRIPT=/dev/null", "", &r.output), 1);
   EXPECT_NE(r.output.find("./data/gfx.ksa"), std::string::npos) << r.output;
+}
+
+// One archive missing at a time: pictures or levels stop the game with a line naming the
+// archive; without sounds it names it once and plays on.
+TEST(GameMain, EachMissingArchiveIsNamed) {
+  const struct {
+    const char *missing;
+    int status;
+  } cases[] = {{"maps", 1}, {"sfx", 0}, {"gfx", 1}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.missing);
+    GameRun r;
+    r.dir = make_temp_dir(false);
+    ASSERT_EQ(system(("mkdir '" + r.dir + "/data'").c_str()), 0);
+    for (const char *a : {"gfx", "sfx", "maps"}) {
+      if (strcmp(a, c.missing) == 0) continue;
+      std::string link = "ln -s '" + build_dir() + "/data/" + a + ".ksa' '" + r.dir + "/data/'";
+      ASSERT_EQ(system(link.c_str()), 0);
+    }
+    // Without the jingle the intro waits for a key, so each screen gets one.
+    std::ofstream(r.dir + "/script.txt") << "wait 100\nkey return\nwait 20\nkey return\nwait 20\nkey return\nwait 30\n";
+    EXPECT_EQ(run_game(r.dir, "ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt", "", &r.output), c.status);
+    std::string name = std::string("./data/") + c.missing + ".ksa";
+    size_t at = r.output.find(name);
+    EXPECT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(name, at + 1), std::string::npos) << r.output;
+    if (c.status == 0) {
+      // The silent game still reaches a level.
+      std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", false);
+      bool played = false;
+      for (const std::string &l : t) played |= l.rfind("level 1 ", 0) == 0;
+      EXPECT_TRUE(played);
+    }
+  }
 }
 
 }  // namespace

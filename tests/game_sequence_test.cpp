@@ -87,8 +87,8 @@ TEST_F(GameSequence, ContinuePromptAfterTheLastLife) {
     EXPECT_EQ(cont, c.want_cont);
     EXPECT_EQ(end_game, 1);
     EXPECT_EQ(Player.lives, 0);
-    EXPECT_EQ(gh::sfx_count(gh::DIE), 1);
-    EXPECT_EQ(gh::sfx_count(gh::SELECT), (int)c.keys.size());
+    EXPECT_EQ(gh::sfx_count(SFX_LEVEL_DIE), 1);
+    EXPECT_EQ(gh::sfx_count(SFX_SELECT), (int)c.keys.size());
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(GameSequence, ClickAndButtonInOneFrameConfirmOnce) {
   });
   EXPECT_EQ(quit_zibo, 0);
   EXPECT_EQ(polls, 1u);
-  EXPECT_EQ(gh::sfx_count(gh::DIE), 1);
+  EXPECT_EQ(gh::sfx_count(SFX_LEVEL_DIE), 1);
 }
 
 TEST_F(GameSequence, PromptIsShownOnlyOncePerGame) {
@@ -116,7 +116,7 @@ TEST_F(GameSequence, PromptIsShownOnlyOncePerGame) {
   });
   EXPECT_EQ(polls, 0u);
   EXPECT_EQ(Player.lives, 0);
-  EXPECT_EQ(gh::sfx_count(gh::DIE), 0);
+  EXPECT_EQ(gh::sfx_count(SFX_LEVEL_DIE), 0);
   EXPECT_EQ(cont, 1);
 }
 

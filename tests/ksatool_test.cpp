@@ -22,7 +22,7 @@ int run(const std::string &cmd, std::string *out = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string tool() { return "'" + build_dir() + "/ksatool'"; }
+std::string tool() { return ZIBO_RUN_PREFIX "'" + build_dir() + "/ksatool'"; }
 
 TEST(Ksatool, PackListCatExtractRoundTrip) {
   std::string dir = make_temp_dir(false);

@@ -145,7 +145,6 @@ TEST(MapDataNames, EntryNamesFollowTheSet) {
 
 TEST(MapDataPasswords, SixtyFourDistinctWordsNoneReserved) {
   const char *reserved[] = {"AAAA", "KVEB", "PLOM", "TWIQ", "RUFD", "WOZN"};
-  EXPECT_EQ(sizeof pw, 320u);
   for (int i = 0; i < PW_COUNT; i++) {
     ASSERT_EQ(strlen(pw[i]), 4u) << i;
     for (int k = 0; k < 4; k++) EXPECT_TRUE(pw[i][k] >= 'A' && pw[i][k] <= 'Z') << i;

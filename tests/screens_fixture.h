@@ -28,9 +28,7 @@ class ScreensTest : public ::testing::Test {
     dir = make_temp_dir(true);
     closeArchives();  // no pictures: earlier tests in this process may have opened real ones
     trace_path = dir + "/trace.txt";
-    unsetenv("ZIBO_SCRIPT");
-    setenv("ZIBO_TRACE", trace_path.c_str(), 1);
-    plat_init();
+    plat_trace_to(trace_path.c_str());
     quit_zibo = 0;
     curr_map = 1;
     maxmap = 48;
@@ -43,8 +41,7 @@ class ScreensTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    plat_shutdown();
-    unsetenv("ZIBO_TRACE");
+    plat_trace_to(nullptr);
     plat_reset();
     memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
     SDL_Event ev;
@@ -64,28 +61,13 @@ class ScreensTest : public ::testing::Test {
     ASSERT_EQ(plat_load_script(text.c_str(), err, sizeof err), 0) << err << "\n" << text;
   }
 
-  // Trace lines so far, each "FRAME text".
-  std::vector<std::string> trace() const {
-    std::vector<std::string> lines;
-    std::ifstream in(trace_path);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-
   // Trace lines without their frame numbers, only those starting with prefix.
-  std::vector<std::string> events(const std::string &prefix) const {
-    std::vector<std::string> out;
-    for (const std::string &l : trace()) {
-      std::string text = l.substr(l.find(' ') + 1);
-      if (text.compare(0, prefix.size(), prefix) == 0) out.push_back(text);
-    }
-    return out;
-  }
+  std::vector<std::string> events(const std::string &prefix) const { return trace_events(trace_path, prefix); }
 
   // Frame number of the first trace line whose text is exactly text, or -1.
   long frame_of(const std::string &text) const {
-    for (const std::string &l : trace())
-      if (l.substr(l.find(' ') + 1) == text) return atol(l.c_str());
+    for (const TraceLine &l : read_trace(trace_path))
+      if (l.text == text) return l.frame;
     return -1;
   }
 

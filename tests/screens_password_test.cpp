@@ -55,7 +55,7 @@ TEST_F(PasswordTest, SpecialWordsAndNotValid) {
     EXPECT_EQ(curr_map, c.classic ? 1 : 5);
   }
   // The classic word switches the music at once, looping.
-  EXPECT_EQ(events("music"), std::vector<std::string>{"music 9 -1"});
+  EXPECT_EQ(events("music"), std::vector<std::string>{music_text(MUS_CLASSIC_MENU, -1)});
 }
 
 TEST_F(PasswordTest, ClassicModeAcceptsOnlyTheFirst32) {

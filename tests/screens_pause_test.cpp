@@ -2,10 +2,8 @@
 #include "core/map_data.h"
 #include "screens/kestrowen.h"
 #include "screens/opensourcescreen.h"
+#include "screens/pause.h"
 #include "screens_fixture.h"
-
-// gtest pulls in <unistd.h>, whose C pause() hides the game's pause(): reach it by its symbol.
-int game_pause(void) __asm__("_Z5pausev");
 
 namespace {
 
@@ -40,7 +38,7 @@ TEST_F(PauseTest, SelectionAndResult) {
     Player.lives = c.lives;
     curr_map = 3;
     script(c.script);
-    EXPECT_EQ(game_pause(), c.result);
+    EXPECT_EQ(pause_menu(), c.result);
     EXPECT_EQ(quit_zibo, c.quit);
     EXPECT_EQ(events("pause").back(), "pause " + std::to_string(c.result));
   }

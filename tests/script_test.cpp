@@ -121,23 +121,8 @@ TEST_F(ScriptTest, PointerAndJoystickEvents) {
   EXPECT_EQ(last_button, 0);
 }
 
-std::string slurp(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-// A folder to run the built game in: its data/ points at the build's archives.
-std::string game_dir(void) {
-  std::string dir = make_temp_dir(false);
-  std::string cmd = "ln -s '" + build_dir() + "/data' '" + dir + "/data'";
-  EXPECT_EQ(system(cmd.c_str()), 0);
-  return dir;
-}
-
 TEST(ScriptRun, MalformedScriptExitsTwoBeforeAnythingStarts) {
-  std::string dir = game_dir();
+  std::string dir = make_game_dir();
   std::ofstream(dir + "/bad.txt") << "wait 1\nfly away\n";
   std::string out;
   EXPECT_EQ(run_game(dir, "ZIBO_SCRIPT=bad.txt", "", &out), 2);
@@ -153,10 +138,10 @@ TEST(ScriptRun, MissingArchivesSayWhichAndFail) {
 }
 
 TEST(ScriptRun, ScriptedRunEndsThroughShutdownAndTraces) {
-  std::string dir = game_dir();
+  std::string dir = make_game_dir();
   std::ofstream(dir + "/s.txt") << "wait 3\nshot frame.bmp\nkey return\nwait 2\n";
   EXPECT_EQ(run_game(dir, "ZIBO_SCRIPT=s.txt ZIBO_TRACE=trace.txt"), 0);
-  std::string trace = slurp(dir + "/trace.txt");
+  std::string trace = read_text(dir + "/trace.txt");
   // The run ends through the normal shutdown, whose first step is traced.
   EXPECT_NE(trace.find(" quit\n"), std::string::npos) << trace;
   SDL_Surface *shot = SDL_LoadBMP((dir + "/frame.bmp").c_str());

@@ -45,9 +45,7 @@ class SettingsTest : public ::testing::Test {
     start_dummy_video();
     dir = make_temp_dir(true);
     trace_path = dir + "/trace.txt";
-    unsetenv("ZIBO_SCRIPT");
-    setenv("ZIBO_TRACE", trace_path.c_str(), 1);
-    plat_init();
+    plat_trace_to(trace_path.c_str());
     quit_zibo = 0;
     music_volume = 100;
     sound_volume = 80;
@@ -57,8 +55,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    plat_shutdown();
-    unsetenv("ZIBO_TRACE");
+    plat_trace_to(nullptr);
     plat_reset();
     memset(SDL_GetKeyState(nullptr), 0, SDLK_LAST);
     SDL_Event ev;
@@ -84,15 +81,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   // Trace texts (frame numbers dropped) that start with prefix.
-  std::vector<std::string> events(const std::string &prefix) {
-    std::vector<std::string> out;
-    std::ifstream in(trace_path);
-    for (std::string l; std::getline(in, l);) {
-      std::string text = l.substr(l.find(' ') + 1);
-      if (text.compare(0, prefix.size(), prefix) == 0) out.push_back(text);
-    }
-    return out;
-  }
+  std::vector<std::string> events(const std::string &prefix) { return trace_events(trace_path, prefix); }
 };
 
 // Each key pressed in a poll of its own.
@@ -113,7 +102,7 @@ TEST_F(SettingsTest, VolumesWrap) {
 
   run(settings, "key down\nwait 1\n" + keys("left", 1));
   EXPECT_EQ(sound_volume, 70);
-  EXPECT_EQ(events("sfx"), std::vector<std::string>{"sfx 9"});
+  EXPECT_EQ(events("sfx"), std::vector<std::string>{sfx_text(SFX_SELECT)});
 }
 
 TEST_F(SettingsTest, RowSelectionWraps) {
@@ -214,8 +203,9 @@ TEST_F(SettingsTest, FilterRow) {
 
 TEST_F(SettingsTest, SoundCheckOrderAndMusicOnLeaving) {
   run(settings, keys("down", 5) + keys("return", 3) + keys("left", 4));
-  std::vector<std::string> want = {"music 1 -1", "music 2 -1", "music 3 -1", "music 2 -1",
-                                   "music 1 -1", "music 0 -1", "music 8 -1", "music 0 -1"};
+  std::vector<std::string> want = {music_text(MUS_GAME1, -1), music_text(MUS_GAME2, -1), music_text(MUS_GAME3, -1),
+                                   music_text(MUS_GAME2, -1), music_text(MUS_GAME1, -1), music_text(MUS_MENU, -1),
+                                   music_text(MUS_GAME8, -1), music_text(MUS_MENU, -1)};
   EXPECT_EQ(events("music"), want);
   EXPECT_EQ(settings_state.sound_index, 8);
 }
@@ -254,7 +244,7 @@ TEST_F(SettingsTest, ClicksAndLeaving) {
   // The leave row is clickable down to its last pixel line; a second click leaves.
   run(settings, "click 30 231\nwait 1\nclick 30 225\nwait 1\n");
   EXPECT_EQ(quit_zibo, 0);
-  EXPECT_EQ(events("music 0 -1").size(), 4u);  // every way out starts music 0
+  EXPECT_EQ(events(music_text(MUS_MENU, -1)).size(), 4u);  // every way out starts music 0
   run(settings, "key d\n");
   EXPECT_EQ(quit_zibo, 0);
 }
@@ -315,8 +305,7 @@ TEST_F(SettingsTest, ControlsRowsAndLeaving) {
 // The real game: change the music volume and bind a key through the menu, quit, start
 // again; the configuration file keeps both across the second run.
 TEST(SettingsGame, SettingsAndBindingsSurviveARestart) {
-  std::string dir = make_temp_dir(false);
-  ASSERT_EQ(symlink((build_dir() + "/data").c_str(), (dir + "/data").c_str()), 0);
+  std::string dir = make_game_dir();
   std::string first =
       "wait 600\n"                                              // intro and credits run out
       "key down\nwait 1\nkey down\nwait 1\nkey down\nwait 1\n"  // menu row 4

@@ -18,7 +18,6 @@
 
 namespace {
 
-const int JINGLE = 11;
 const int BUF_BYTES = 4096;  // 1024 stereo frames
 
 // Exact number of frames one play of music idx renders with the game's settings.
@@ -121,8 +120,8 @@ TEST_F(SoundTest, EveryEffectDecodesAndTheJingleIsCachedAtStart) {
     EXPECT_GE(seconds, 0.03) << snd_names[i];
     EXPECT_LE(seconds, 1.5) << snd_names[i];
   }
-  EXPECT_NE(music[JINGLE], nullptr);
-  for (int i = 0; i < JINGLE; i++) EXPECT_EQ(music[i], nullptr) << "only the jingle is read at start";
+  EXPECT_NE(music[MUS_JINGLE], nullptr);
+  for (int i = 0; i < MUS_JINGLE; i++) EXPECT_EQ(music[i], nullptr) << "only the jingle is read at start";
   EXPECT_EQ(MP_PlayingMusic(), 0);
 }
 
@@ -131,16 +130,16 @@ TEST_F(SoundTest, TableNamesMapToArchiveEntries) {
   EXPECT_STREQ(sound_entry_name("sfx\\intro"), "intro");
   EXPECT_STREQ(sound_entry_name("a/b\\c"), "b\\c");
   EXPECT_STREQ(sound_entry_name("walk"), "walk");
-  EXPECT_STREQ(mus_titles[0], "Hot Spot III");
-  EXPECT_STREQ(mus_titles[8], "The Essence");
-  EXPECT_STREQ(mus_names[9], "sfx/zibo-clsx1");
+  EXPECT_STREQ(mus_titles[MUS_MENU], "Hot Spot III");
+  EXPECT_STREQ(mus_titles[MUS_GAME8], "The Essence");
+  EXPECT_STREQ(mus_names[MUS_CLASSIC_MENU], "sfx/zibo-clsx1");
   EXPECT_STREQ(snd_names[SFX_SELECT], "sfx/select");
 }
 
 TEST_F(SoundTest, JingleWithOneLoopEndsByItself) {
-  play_music(JINGLE, 1);
+  play_music(MUS_JINGLE, 1);
   ASSERT_EQ(MP_PlayingMusic(), 1);
-  size_t len = one_play_frames(JINGLE);
+  size_t len = one_play_frames(MUS_JINGLE);
   size_t frames = render(len * 4);
   EXPECT_EQ(MP_PlayingMusic(), 0);
   EXPECT_GE(frames, len);
@@ -154,8 +153,8 @@ TEST_F(SoundTest, LoopCountsGiveTheNumberOfPlays) {
   } cases[] = {{2, 2}, {1, 1}, {0, 1}, {3, 3}, {-1, 0}};
   size_t len = 0;
   for (auto c : cases) {
-    play_music(JINGLE, c.loops);
-    if (!len) len = one_play_frames(JINGLE);
+    play_music(MUS_JINGLE, c.loops);
+    if (!len) len = one_play_frames(MUS_JINGLE);
     size_t frames = render(len * 5);
     if (c.plays == 0) {
       EXPECT_EQ(MP_PlayingMusic(), 1) << "loops -1 never stops";
@@ -170,26 +169,26 @@ TEST_F(SoundTest, LoopCountsGiveTheNumberOfPlays) {
 }
 
 TEST_F(SoundTest, RepeatsWithoutAGapAtTheLoopPoint) {
-  play_music(JINGLE, 2);
-  size_t len = one_play_frames(JINGLE);
+  play_music(MUS_JINGLE, 2);
+  size_t len = one_play_frames(MUS_JINGLE);
   std::vector<int16_t> out;
   render(len * 3, &out);
-  std::vector<unsigned char> ref = reference_render(JINGLE, 4096);
+  std::vector<unsigned char> ref = reference_render(MUS_JINGLE, 4096);
   // The second play starts exactly where the first ended, even inside one buffer.
   ASSERT_GE(out.size(), (len + 4096) * 2);
   EXPECT_TRUE(same_sound(&out[len * 2], ref.data(), ref.size()));
 }
 
 TEST_F(SoundTest, PlayingTheSameIndexRestartsIt) {
-  play_music(JINGLE, -1);
+  play_music(MUS_JINGLE, -1);
   std::vector<int16_t> first, again;
   render(1024, &first);
   render(8 * 1024);
-  play_music(JINGLE, -1);
+  play_music(MUS_JINGLE, -1);
   render(1024, &again);
   ASSERT_EQ(first.size(), again.size());
   EXPECT_TRUE(same_sound(first.data(), again.data(), first.size() * 2));
-  std::vector<unsigned char> ref = reference_render(JINGLE, 1024);
+  std::vector<unsigned char> ref = reference_render(MUS_JINGLE, 1024);
   EXPECT_TRUE(same_sound(first.data(), ref.data(), ref.size()));
 }
 
@@ -199,7 +198,7 @@ TEST_F(SoundTest, StopAndResumeWithoutMusicDoNothing) {
   resume_music();
   MP_VolumeMusic(25);
   EXPECT_EQ(MP_PlayingMusic(), 0);
-  play_music(JINGLE, -1);
+  play_music(MUS_JINGLE, -1);
   MP_PauseMusic();
   EXPECT_EQ(MP_PlayingMusic(), 1) << "paused music stays loaded";
   resume_music();
@@ -209,7 +208,7 @@ TEST_F(SoundTest, StopAndResumeWithoutMusicDoNothing) {
   resume_music();
   EXPECT_EQ(MP_PlayingMusic(), 0);
   EXPECT_EQ(music_file, nullptr);
-  EXPECT_NE(music[JINGLE], nullptr) << "the cache stays";
+  EXPECT_NE(music[MUS_JINGLE], nullptr) << "the cache stays";
 }
 
 TEST_F(SoundTest, MasterVolumeConversion) {
@@ -221,9 +220,9 @@ TEST_F(SoundTest, MasterVolumeConversion) {
 
 TEST_F(SoundTest, VolumeChangesTheModuleButNotTheSetting) {
   std::vector<int16_t> full, quarter;
-  play_music(1, -1);
+  play_music(MUS_GAME1, -1);
   render(22050, &full);
-  play_music(1, -1);
+  play_music(MUS_GAME1, -1);
   MP_VolumeMusic(25);
   EXPECT_EQ(music_volume, 100);
   render(22050, &quarter);
@@ -247,8 +246,8 @@ TEST_F(SoundTest, NinthEffectReusesTheFirstChannel) {
   ASSERT_GE(first, 0);
   Mix_Chunk *before[8];
   for (int ch = 0; ch < 8; ch++) before[ch] = Mix_GetChunk(ch);
-  play_sfx(8);
-  for (int ch = 0; ch < 8; ch++) EXPECT_EQ(Mix_GetChunk(ch), ch == first ? sfxs[8] : before[ch]) << ch;
+  play_sfx(SFX_PAUSE);
+  for (int ch = 0; ch < 8; ch++) EXPECT_EQ(Mix_GetChunk(ch), ch == first ? sfxs[SFX_PAUSE] : before[ch]) << ch;
   play_sfx(-1);  // out of range: ignored
   play_sfx(SFX_COUNT);
 }
@@ -258,16 +257,13 @@ TEST_F(SoundTest, SoundAndMusicAreTraced) {
   std::string path = dir + "/trace.txt";
   setenv("ZIBO_TRACE", path.c_str(), 1);
   plat_init();
-  play_sfx(3);
-  play_music(JINGLE, 1);
-  play_music(2, -1);
+  play_sfx(SFX_BEEP4);
+  play_music(MUS_JINGLE, 1);
+  play_music(MUS_GAME2, -1);
   plat_shutdown();
   unsetenv("ZIBO_TRACE");
-  std::vector<unsigned char> raw = read_bytes(path);
-  std::string trace(raw.begin(), raw.end());
-  EXPECT_NE(trace.find(" sfx 3\n"), std::string::npos) << trace;
-  EXPECT_NE(trace.find(" music 11 1\n"), std::string::npos) << trace;
-  EXPECT_NE(trace.find(" music 2 -1\n"), std::string::npos) << trace;
+  std::vector<std::string> want = {sfx_text(SFX_BEEP4), music_text(MUS_JINGLE, 1), music_text(MUS_GAME2, -1)};
+  EXPECT_EQ(trace_events(path, ""), want);
 }
 
 TEST_F(SoundTest, MissingMusicIsReportedOnEveryAttempt) {
@@ -291,23 +287,23 @@ TEST_F(SoundTest, MissingMusicIsReportedOnEveryAttempt) {
   init_sound();
   SDL_PauseAudio(1);
   EXPECT_EQ(captured(), "");
-  EXPECT_NE(sfxs[10], nullptr);
-  EXPECT_EQ(sfxs[0], nullptr);
-  play_sfx(0);  // a missing effect plays nothing, silently
+  EXPECT_NE(sfxs[SFX_WALK], nullptr);
+  EXPECT_EQ(sfxs[SFX_ALARM], nullptr);
+  play_sfx(SFX_ALARM);  // a missing effect plays nothing, silently
 
-  play_music(JINGLE, -1);
+  play_music(MUS_JINGLE, -1);
   ASSERT_EQ(MP_PlayingMusic(), 1);
   testing::internal::CaptureStdout();
-  play_music(4, -1);
+  play_music(MUS_GAME4, -1);
   std::string out = captured();
   EXPECT_EQ(count(out, "Failed with "), 1) << out;
   EXPECT_EQ(MP_PlayingMusic(), 0) << "the previous music has stopped";
   testing::internal::CaptureStdout();
-  play_music(4, -1);
+  play_music(MUS_GAME4, -1);
   resume_music();
   EXPECT_EQ(count(captured(), "Failed with "), 1);
   EXPECT_EQ(MP_PlayingMusic(), 0);
-  EXPECT_EQ(music[4], nullptr);
+  EXPECT_EQ(music[MUS_GAME4], nullptr);
 }
 
 TEST_F(SoundTest, MissingJingleIsReportedAtStart) {
@@ -321,18 +317,27 @@ TEST_F(SoundTest, MissingJingleIsReportedAtStart) {
   EXPECT_EQ(count(out, "\n"), 1);
   for (int i = 0; i < SFX_COUNT; i++) EXPECT_EQ(sfxs[i], nullptr);
   testing::internal::CaptureStdout();
-  play_music(JINGLE, 1);
+  play_music(MUS_JINGLE, 1);
   EXPECT_EQ(count(captured(), "Failed with "), 1) << "tried again";
   EXPECT_EQ(MP_PlayingMusic(), 0);
 }
 
 TEST_F(SoundTest, FailedDeviceLeavesTheGameRunningSilently) {
   destroy_sound();
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  // The device is already held (here by a plain SDL_OpenAudio), so the mixer cannot open
+  // it. An unknown SDL_AUDIODRIVER would not do: SDL2 under sdl12-compat falls back to
+  // another driver and opens anyway.
+  SDL_AudioSpec held = {};
+  held.freq = 22050;
+  held.format = AUDIO_S16LSB;
+  held.channels = 2;
+  held.samples = 512;
+  held.callback = [](void *, Uint8 *stream, int len) { memset(stream, 0, len); };
+  ASSERT_EQ(SDL_OpenAudio(&held, nullptr), 0) << SDL_GetError();
   testing::internal::CaptureStdout();
   init_sound();
   std::string out = captured();
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_CloseAudio();
   EXPECT_EQ(out.rfind("Error initializing SDL_mixer: ", 0), 0u) << out;
   EXPECT_FALSE(sound_available());
   EXPECT_TRUE(SDL_WasInit(SDL_INIT_VIDEO));
@@ -340,9 +345,9 @@ TEST_F(SoundTest, FailedDeviceLeavesTheGameRunningSilently) {
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(SDL_FillRect(display, nullptr, 0), 0);
   // Every sound call is a harmless no-op now.
-  play_sfx(3);
-  play_music(1, -1);
-  play_music(JINGLE, 1);
+  play_sfx(SFX_BEEP4);
+  play_music(MUS_GAME1, -1);
+  play_music(MUS_JINGLE, 1);
   MP_VolumeMusic(50);
   MP_PauseMusic();
   resume_music();
@@ -376,7 +381,7 @@ class ScriptSoundTest : public SoundTest {
 };
 
 TEST_F(ScriptSoundTest, MusicFollowsTheVirtualClock) {
-  play_music(1, -1);
+  play_music(MUS_GAME1, -1);
   frames(30);
   EXPECT_EQ(out_bytes(), 990u * 22050 / 1000 * 4);
   MP_PauseMusic();
@@ -389,7 +394,7 @@ TEST_F(ScriptSoundTest, MusicFollowsTheVirtualClock) {
   std::vector<unsigned char> ref = reference_render(1, got.size() / 4);
   EXPECT_EQ(got.size(), (990u * 22050 / 1000 + 330u * 22050 / 1000) * 4);
   EXPECT_TRUE(same_sound(got.data(), ref.data(), got.size()));
-  play_music(1, -1);
+  play_music(MUS_GAME1, -1);
   frames(3);
   got = read_bytes(out_path);
   size_t restart = (990u * 22050 / 1000 + 330u * 22050 / 1000) * 4;
@@ -398,10 +403,10 @@ TEST_F(ScriptSoundTest, MusicFollowsTheVirtualClock) {
 }
 
 TEST_F(ScriptSoundTest, JingleEndsAfterTheSameNumberOfFrames) {
-  size_t len = one_play_frames(JINGLE);
+  size_t len = one_play_frames(MUS_JINGLE);
   int runs[2];
   for (int &n : runs) {
-    play_music(JINGLE, 1);
+    play_music(MUS_JINGLE, 1);
     n = 0;
     while (MP_PlayingMusic() && n < 1000) {
       frames(1);

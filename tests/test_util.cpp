@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -7,17 +8,73 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/gfx.h"
 
 std::string build_dir(void) { return ZIBO_BUILD_DIR; }
 std::string source_dir(void) { return ZIBO_SOURCE_DIR; }
 
+static std::vector<std::string> &temp_dirs(void) {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
+
+// Removes the folders made by make_temp_dir; symbolic links are removed, not followed.
+static pid_t temp_owner = 0;
+static void remove_temp_dirs(void) {
+  if (getpid() != temp_owner) return;  // a forked child leaves them to its parent
+  for (const std::string &d : temp_dirs()) nftw(d.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 std::string make_temp_dir(bool enter) {
   char tmpl[] = "/tmp/zibo-test-XXXXXX";
   const char *dir = mkdtemp(tmpl);
   if (!dir) abort();
+  if (temp_dirs().empty()) {
+    temp_owner = getpid();
+    atexit(remove_temp_dirs);
+  }
+  temp_dirs().push_back(dir);
   if (enter && chdir(dir) != 0) abort();
   return dir;
+}
+
+std::string make_game_dir(void) {
+  std::string dir = make_temp_dir(false);
+  if (symlink((build_dir() + "/data").c_str(), (dir + "/data").c_str()) != 0) abort();
+  return dir;
+}
+
+std::string read_text(const std::string &path) {
+  std::ifstream f(path);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> trace_events(const std::string &path, const std::string &prefix) {
+  std::vector<std::string> out;
+  for (const TraceLine &l : read_trace(path))
+    if (l.text.compare(0, prefix.size(), prefix) == 0) out.push_back(l.text);
+  return out;
+}
+
+std::string sfx_text(int idx) { return "sfx " + std::to_string(idx); }
+
+std::string music_text(int idx, int loops) { return "music " + std::to_string(idx) + " " + std::to_string(loops); }
+
+std::vector<TraceLine> read_trace(const std::string &path) {
+  std::vector<TraceLine> out;
+  std::istringstream in(read_text(path));
+  for (std::string l; std::getline(in, l);) {
+    size_t sp = l.find(' ');
+    out.push_back({atol(l.c_str()), sp == std::string::npos ? "" : l.substr(sp + 1)});
+  }
+  return out;
 }
 
 static void put_le32(std::vector<unsigned char> *v, uint32_t x) {
@@ -86,7 +143,7 @@ void set_pixel(SDL_Surface *s, int x, int y, Uint16 value) {
 }
 
 int run_game(const std::string &dir, const std::string &env, const std::string &args, std::string *output) {
-  std::string cmd = "cd '" + dir + "' && env " + env + " '" + build_dir() + "/zibo' " + args + " 2>&1";
+  std::string cmd = "cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args + " 2>&1";
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   std::string out;

@@ -8,13 +8,33 @@
 #include <string>
 #include <vector>
 
+#include "system/sound_ids.h"
+
 struct TestEntry {
   std::string name;                 // stored name field (up to 32 bytes, not NUL-terminated when 32)
   std::vector<unsigned char> data;  // unpacked content
 };
 
 // A fresh empty folder under /tmp; the test process changes into it when `enter` is true.
+// Every such folder is removed with its content when the test process exits.
 std::string make_temp_dir(bool enter);
+// A fresh folder to run the built game in: its data/ points at the build's archives.
+std::string make_game_dir(void);
+
+// One trace line: the frame it was written in and the rest of the line.
+struct TraceLine {
+  long frame;
+  std::string text;
+};
+// The lines of a trace file (empty when missing).
+std::vector<TraceLine> read_trace(const std::string &path);
+// Texts (without frame numbers) of the trace lines of path that start with prefix.
+std::vector<std::string> trace_events(const std::string &path, const std::string &prefix);
+// Trace texts of an effect played and of a music started: "sfx 9", "music 9 -1".
+std::string sfx_text(int idx);
+std::string music_text(int idx, int loops);
+// Whole content of a text file, empty when missing.
+std::string read_text(const std::string &path);
 // Writes a KSA archive of the entries to path (zlib-compressed, as the game reads it).
 void write_archive(const std::string &path, const std::vector<TestEntry> &entries);
 // Raw bytes of a file, empty when missing.
@@ -31,5 +51,11 @@ int run_game(const std::string &dir, const std::string &env, const std::string &
              std::string *output = nullptr);
 std::string build_dir(void);
 std::string source_dir(void);
+
+// Shell prefix that starts a program of the build: the emulator (with a trailing space) in
+// cross builds, empty otherwise.
+#ifndef ZIBO_RUN_PREFIX
+#define ZIBO_RUN_PREFIX ""
+#endif
 
 #endif

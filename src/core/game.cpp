@@ -8,6 +8,7 @@
 #include "core/fpshelper.h"
 #include "core/main.h"
 #include "core/map_data.h"
+#include "core/rules.h"
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
@@ -31,57 +32,14 @@ const char *EndTexts[] = {"you have done it. your mission~",  "is accomplished. 
                           "marvok and zibo on their task.~",  "~",
                           "thanks for playing zibo~",         nullptr};
 
-int (*engine_pause)(void) = pause;
+int (*engine_pause)(void) = pause_menu;
 
 EngineState engine_state;
-SfxLogEntry sfx_log[SFX_LOG_SIZE];
-int32_t sfx_log_count = 0;
 
 namespace {
 
-// Effect numbers of the sound table.
-enum {
-  SFX_ALARM = 0,
-  SFX_BEEP1 = 1,
-  SFX_BEEP3 = 2,
-  SFX_BEEP4 = 3,
-  SFX_EXPLODE = 4,
-  SFX_EXPLODE2 = 5,
-  SFX_LEVEL_DIE = 6,
-  SFX_LEVEL_WIN = 7,
-  SFX_PAUSE = 8,
-  SFX_SELECT_CLICK = 9,
-  SFX_WALK = 10
-};
-
-const int SCORE_LIMIT = 100000;
-const int STAND_LIMIT = 50;  // standing frames after which the tile under the robot changes
-const int STAND_ALARM = 25;  // standing counter value that sounds the alarm
-const int MOVE_FRAMES = 5;
-
-// Direction tables indexed by facing (0 down, 1 up, 2 left, 3 right).
-const int DIR_DX[4] = {0, 0, -1, 1};
-const int DIR_DY[4] = {1, -1, 0, 0};
-// Facing of the arrow tiles TILE_UP .. TILE_RIGHT.
-const int ARROW_DIR[4] = {1, 0, 2, 3};
-// Order in which held directions are tried: up, down, left, right.
-const int TRY_ORDER[4] = {1, 0, 2, 3};
-const uint32_t DIR_BITS[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
-
-void sfx(int idx) {
-  if (sfx_log_count == SFX_LOG_SIZE) {
-    memmove(sfx_log, sfx_log + 1, sizeof sfx_log - sizeof sfx_log[0]);
-    sfx_log_count--;
-  }
-  sfx_log[sfx_log_count].idx = idx;
-  sfx_log[sfx_log_count].frame = plat_frame();
-  sfx_log_count++;
-  play_sfx(idx);
-}
-
-void add_score(int points) {
-  if (Player.score < SCORE_LIMIT) Player.score += points;
-}
+// The engine's asked-for directions: control bit of each facing.
+const uint32_t FACE_CTRL[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
 
 int is_teleport_end(int x, int y) {
   return (x == MapData.tele1_x && y == MapData.tele1_y) || (x == MapData.tele2_x && y == MapData.tele2_y);
@@ -129,126 +87,51 @@ void draw_explosions(void) {
   }
 }
 
-// Dissolves single tiles and cracks double tiles whose state says the robot has left them.
-void clear_left_tiles(void) {
-  for (int y = 1; y <= MAP_H; y++) {
-    for (int x = 1; x <= MAP_W; x++) {
-      MapCell &c = Map[y][x];
-      if (c.state < 2) continue;
-      if (c.type == TILE_SINGLE) {
-        MapData.tiles_left--;
-        c.type = TILE_EMPTY;
-        c.state = 0;
-        add_dissolve(x, y);
-        add_score(1);
-      } else if (c.type == TILE_DOUBLE) {
-        c.type = TILE_SINGLE;
-        c.pic_x = 1;
-        c.pic_y = 1;
-        c.state = 0;
-        start_explosion(x, y);
-        sfx(SFX_EXPLODE);
-        add_score(2);
-      }
-    }
-  }
-}
-
 EngineState &at = engine_state;
 
-void enter_cell(int x, int y) {
-  at.cx = x;
-  at.cy = y;
-  MapCell &c = Map[y][x];
-  if (c.type == TILE_SINGLE || c.type == TILE_DOUBLE) c.state++;
+// The grid in play as the rules core sees it.
+RulesGrid play_grid(void) {
+  return RulesGrid{&Map[0][0].type,  &Map[0][0].state, (int)(sizeof(MapCell) / sizeof(int32_t)),
+                   &MapData.tiles_left, &MapData.time,   &Player.score,
+                   MapData.tele1_x,     MapData.tele1_y, MapData.tele2_x,
+                   MapData.tele2_y};
 }
 
-void mark_left(int x, int y) {
-  if (Map[y][x].state == 1) Map[y][x].state = 2;
-}
-
-// The robot stands on a tile too long: a double tile cracks, a single one gives way.
-void stand_still(void) {
-  MapCell &c = Map[at.cy][at.cx];
-  if (at.stand == STAND_LIMIT) {
-    if (c.type == TILE_DOUBLE) {
-      c.type = TILE_SINGLE;
-      c.pic_x = 1;
-      c.pic_y = 1;
-      c.state = 0;
-      at.stand = 0;
-    } else if (c.type == TILE_SINGLE) {
-      MapData.tiles_left--;
-      c.type = TILE_EMPTY;
-      c.state = 0;
-      add_dissolve(at.cx, at.cy);
-      at.stand = 0;
-    }
-    return;
-  }
-  if (c.type == TILE_SINGLE || c.type == TILE_DOUBLE) {
-    at.stand++;
-    if (at.stand == STAND_ALARM) sfx(SFX_ALARM);
-  }
-}
-
-void standing_step(uint32_t held) {
-  int d = -1;
-  for (int k = 0; k < 4 && d < 0; k++)
-    if (held & DIR_BITS[TRY_ORDER[k]]) d = TRY_ORDER[k];
-  if (d >= 0) {
-    int tx = at.cx + DIR_DX[d], ty = at.cy + DIR_DY[d];
-    if (move_allowed(Map[at.cy][at.cx].type, Map[ty][tx].type, d)) {
-      mark_left(at.cx, at.cy);
-      dir = d;
-      sfx(SFX_WALK);
-      enter_cell(tx, ty);
-      int32_t t = Map[ty][tx].type;
-      at.stand = (t == TILE_SINGLE || t == TILE_DOUBLE) ? 1 : 0;
-      at.move = d;
-      at.step = 0;
-      return;
+// Shows and sounds what the rules did in this frame.
+void apply_events(const RuleEvents &ev) {
+  for (int i = 0; i < ev.count; i++) {
+    const RuleEvent &e = ev.ev[i];
+    switch (e.kind) {
+      case EV_SOUND: play_sfx(e.a); break;
+      case EV_FACE: dir = e.a; break;
+      case EV_DISSOLVE: add_dissolve(e.a, e.b); break;
+      case EV_CRACK:
+        Map[e.b][e.a].pic_x = 1;
+        Map[e.b][e.a].pic_y = 1;
+        break;
+      case EV_EXPLOSION: start_explosion(e.a, e.b); break;
+      default: break;
     }
   }
-  stand_still();
 }
 
-void arrive(void) {
-  if (at.cx == MapData.tele1_x && at.cy == MapData.tele1_y) {
-    at.cx = MapData.tele2_x;
-    at.cy = MapData.tele2_y;
-    px = cell_sx(at.cx);
-    py = cell_sy(at.cy);
-    sfx(SFX_BEEP4);
-  } else if (at.cx == MapData.tele2_x && at.cy == MapData.tele2_y) {
-    at.cx = MapData.tele1_x;
-    at.cy = MapData.tele1_y;
-    px = cell_sx(at.cx);
-    py = cell_sy(at.cy);
-    sfx(SFX_BEEP4);
-  }
-  int32_t t = Map[at.cy][at.cx].type;
-  if (t >= TILE_UP && t <= TILE_RIGHT) {
-    int d = ARROW_DIR[t - TILE_UP];
-    mark_left(at.cx, at.cy);
-    dir = d;
-    enter_cell(at.cx + DIR_DX[d], at.cy + DIR_DY[d]);
-    sfx(SFX_BEEP3);
-    at.stand = 0;
-    at.step = 0;
-    at.move = d;
-    return;
-  }
-  at.move = -1;
-  at.step = 0;
+// The robot picture's place: its cell, less what is still to go of a move under way
+// (3 pixels a frame, the last frame 4).
+void place_robot(void) {
+  px = cell_sx(at.cx);
+  py = cell_sy(at.cy);
+  if (at.move < 0) return;
+  int left = 16 - (at.step >= MOVE_FRAMES ? 16 : 3 * at.step);
+  px -= FACE_DX[at.move] * left;
+  py -= FACE_DY[at.move] * left;
 }
 
-void moving_step(void) {
-  at.step++;
-  int delta = at.step >= MOVE_FRAMES ? 4 : 3;
-  px += DIR_DX[at.move] * delta;
-  py += DIR_DY[at.move] * delta;
-  if (at.step >= MOVE_FRAMES) arrive();
+// Directions asked for in the control bits, as FACE_BIT flags.
+int asked_faces(uint32_t held) {
+  int asked = 0;
+  for (int f = 0; f < 4; f++)
+    if (held & FACE_CTRL[f]) asked |= FACE_BIT(f);
+  return asked;
 }
 
 // A click near the robot asks for the direction from the picture's centre to the click.
@@ -265,7 +148,7 @@ void music_quiet(void) { MP_VolumeMusic(music_volume >> 2); }
 void music_restore(void) { MP_VolumeMusic(music_volume); }
 
 void do_pause(void) {
-  sfx(SFX_PAUSE);
+  play_sfx(SFX_PAUSE);
   music_quiet();
   int r = engine_pause();
   if (r == 2) {
@@ -286,7 +169,7 @@ void robot_falls(void) {
   Player.lives = Player.lives - 1 + Player.keep_lives;
   Player.flawless = 0;
   music_quiet();
-  sfx(SFX_EXPLODE2);
+  play_sfx(SFX_EXPLODE2);
   explode_index = 0;
   aktion(SEQ_FALL);
   music_restore();
@@ -297,25 +180,25 @@ void level_won(void) {
   int won = curr_map;
   if (Player.flawless == 1) Player.lives++;
   music_quiet();
-  sfx(SFX_LEVEL_WIN);
+  play_sfx(SFX_LEVEL_WIN);
   aktion(SEQ_WON);
   music_restore();
   curr_map = curr_map >= maxmap ? 1 : curr_map + 1;
-  add_score(MapData.time + 100);
+  rules_add_score(&Player.score, MapData.time + 100);
   plat_trace("won %d lives %d score %d", won, Player.lives, Player.score);
 }
 
 void time_up(void) {
   Player.lives = Player.lives - 1 + Player.keep_lives;
   music_quiet();
-  sfx(SFX_LEVEL_DIE);
+  play_sfx(SFX_LEVEL_DIE);
   aktion(SEQ_TIMEUP);
   music_restore();
   plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
 }
 
 void draw_play_frame(void) {
-  SDL_FillRect(screen, nullptr, 0);
+  plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
   drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
@@ -323,18 +206,12 @@ void draw_play_frame(void) {
   show_text();
 }
 
-void tick_timer(uint32_t sec) {
-  if (sec == at.last_sec) return;
-  MapData.time--;
-  if (MapData.time <= 5) sfx(SFX_BEEP1);
-}
-
 void start_attempt(void) {
   at.cx = MapData.start_x;
   at.cy = MapData.start_y;
-  px = cell_sx(at.cx);
-  py = cell_sy(at.cy);
-  dir = 0;
+  at.move = -1;
+  place_robot();
+  dir = FACE_DOWN;
   setup_backgroundpattern();
   if (classic_mode)
     tiles = classic_tiles;
@@ -424,7 +301,7 @@ void confirm(Sequence *s) {
   s->done = 1;
   if (Player.lives <= 0 && end_game == 0) {
     end_game = 1;
-    sfx(SFX_LEVEL_DIE);
+    play_sfx(SFX_LEVEL_DIE);
     aktion(SEQ_CONTINUE);
   }
 }
@@ -439,39 +316,17 @@ void handle_sequence_input(Sequence *s, uint32_t bits, int32_t mx) {
   if (bits & (CTRL_ACTION | CTRL_PAUSE)) confirm(s);
   if (bits & (CTRL_UP | CTRL_LEFT)) {
     snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
-    sfx(SFX_SELECT_CLICK);
+    play_sfx(SFX_SELECT);
     cont = 1;
   }
   if (bits & (CTRL_DOWN | CTRL_RIGHT)) {
     snprintf(tmp_string_c, sizeof tmp_string_c, "NO~");
-    sfx(SFX_SELECT_CLICK);
+    play_sfx(SFX_SELECT);
     cont = 0;
   }
 }
 
 }  // namespace
-
-int move_allowed(int32_t from_type, int32_t to_type, int d) {
-  int vertical = d == 0 || d == 1;
-  switch (from_type) {
-    case TILE_VERTICAL:
-      if (!vertical) return 0;
-      break;
-    case TILE_HORIZONTAL:
-      if (vertical) return 0;
-      break;
-    case TILE_UP:
-    case TILE_DOWN:
-    case TILE_LEFT:
-    case TILE_RIGHT:
-      if (ARROW_DIR[from_type - TILE_UP] != d) return 0;
-      break;
-    default: break;
-  }
-  if (vertical && to_type == TILE_HORIZONTAL) return 0;
-  if (!vertical && to_type == TILE_VERTICAL) return 0;
-  return 1;
-}
 
 void setup_backgroundpattern(void) {
   int col = (int)((curr_map - 1) / 1.5);
@@ -550,25 +405,18 @@ void engine(void) {
     if (quit_zibo) return;
     draw_play_frame();
     uint32_t sec = plat_ticks() / 1000;
-    tick_timer(sec);
     uint32_t held = get_controls() | request;
-    if (held & CTRL_WARP) MapData.tiles_left = 0;
-    if (at.move < 0)
-      standing_step(held);
-    else
-      moving_step();
-    clear_left_tiles();
-    if (at.move < 0 && Map[at.cy][at.cx].type == TILE_EMPTY) {
-      robot_falls();
-      return;
-    }
-    if (at.move < 0 && MapData.tiles_left == 0) {
-      level_won();
-      return;
-    }
-    if (MapData.time <= 0) {
-      time_up();
-      return;
+    int flags = (sec != at.last_sec ? RULES_NEW_SECOND : 0) | (held & CTRL_WARP ? RULES_WARP : 0);
+    RulesGrid grid = play_grid();
+    static RuleEvents events;
+    RulesOutcome end = rules_frame(&grid, &at, asked_faces(held), flags, &events);
+    apply_events(events);
+    place_robot();
+    switch (end) {
+      case RULES_FELL: robot_falls(); return;
+      case RULES_WON: level_won(); return;
+      case RULES_TIMEUP: time_up(); return;
+      default: break;
     }
     GFX_Flip(screen);
     controlFPS();

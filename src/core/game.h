@@ -3,8 +3,11 @@
 #ifndef ZIBO_GAME_H
 #define ZIBO_GAME_H
 
-#include <SDL/SDL.h>
 #include <stdint.h>
+
+#include "core/rules.h"
+
+struct SDL_Surface;
 
 #define DISSOLVE_SLOTS 16
 #define EXPLOSION_SLOTS 8
@@ -50,32 +53,14 @@ void engine(void);
 // Runs the outcome sequence of the kind (SEQ_*) until it is confirmed or the program quits.
 void aktion(int kind);
 
-// 1 when a robot standing on from_type may move in direction d (0 down, 1 up, 2 left,
-// 3 right) onto a cell of to_type.
-int move_allowed(int32_t from_type, int32_t to_type, int d);
-
 // The pause menu the engine opens; tests may point it elsewhere. Returns 1, 2 or 3.
 extern int (*engine_pause)(void);
 
 // State of the attempt in play (kept between frames of engine; read by tests).
-struct EngineState {
-  int cx, cy;         // robot's cell (already the target cell during a move)
-  int move;           // facing of the move under way, -1 while standing
-  int step;           // frames done of the move, 0 to 5
-  int stand;          // standing counter on a single or double tile
+struct EngineState : RobotState {
   uint32_t last_sec;  // clock second seen at the end of the previous frame
   int leave;          // 1: the attempt ends after this frame
 };
 extern EngineState engine_state;
-
-// Effects the engine and the sequences have played, with the frame of each (newest last;
-// the oldest are dropped once SFX_LOG_SIZE is reached). For checks in tests.
-#define SFX_LOG_SIZE 256
-struct SfxLogEntry {
-  int32_t idx;
-  uint32_t frame;
-};
-extern SfxLogEntry sfx_log[SFX_LOG_SIZE];
-extern int32_t sfx_log_count;
 
 #endif

@@ -56,8 +56,8 @@ void read_arguments(int argc, char **argv) {
 // Music for a level: one track per pair of levels, eight tracks in turn; one track for
 // the whole classic set.
 int level_track(void) {
-  if (classic_mode) return 10;
-  return 1 + ((curr_map - 1) / 2) % 8;
+  if (classic_mode) return MUS_CLASSIC_GAME;
+  return MUS_GAME1 + ((curr_map - 1) / 2) % 8;
 }
 
 // One game of consecutive levels; returns when it is over or the program is to end.
@@ -101,19 +101,23 @@ int zibo_main(int argc, char **argv) {
   resetdefault_controls();
   read_arguments(argc, argv);
   openArchives();
-  if (!ksa_header[0]) {
-    // Started from the wrong folder: say so instead of running blind.
-    printf("zibo: cannot read %s (start the game from the folder that holds data/)\n", ksa_path(0));
+  // Without pictures or levels there is nothing to play: name the archive and stop
+  // (usually the game was started from the wrong folder). Without sounds it plays silently.
+  const int needed[2] = {0, 2};
+  for (int slot : needed) {
+    if (ksa_header[slot]) continue;
+    printf("zibo: cannot read %s (start the game from the folder that holds data/)\n", ksa_path(slot));
     closeArchives();
     return 1;
   }
+  if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
   init_zibo();
   read_highscores();
   start_screen();
   if (!quit_zibo) show_opensource();
   while (!quit_zibo) {
-    play_music(classic_mode ? 9 : 0, -1);
+    play_music(classic_mode ? MUS_CLASSIC_MENU : MUS_MENU, -1);
     if (cont == 0) {
       curr_map = 1;
       menu();

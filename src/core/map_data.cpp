@@ -7,6 +7,7 @@
 
 #include "../platform/winksa.h"
 #include "main.h"
+#include "rules.h"
 
 MapCell Map[MAP_ROWS][MAP_COLS];
 MapDataRecord MapData;
@@ -38,16 +39,7 @@ int convert_level(const unsigned char *buf, int size) {
       const unsigned char *rec = buf + ((y - 1) * MAP_W + (x - 1)) * LEVEL_RECORD_SIZE;
       int32_t start = read_le32(rec), px = read_le32(rec + 4);
       int32_t py = read_le32(rec + 8), tele = read_le32(rec + 12);
-      MapCell &c = Map[y][x];
-      if (tele != 0 || (px == 5 && py == 2)) c.teleport = 1;
-      if (start != 0 || (px == 1 && py == 3)) {
-        c.start = 1;
-        c.pic_x = 3;
-        c.pic_y = 1;
-      } else {
-        c.pic_x = px;
-        c.pic_y = py;
-      }
+      rules_record_to_cell(start, px, py, tele, &Map[y][x]);
     }
   }
   return 1;
@@ -64,42 +56,7 @@ int LoadLevel(int level, int classic) {
   return ok;
 }
 
-static int32_t type_of_picture(int32_t px, int32_t py) {
-  if (px < 1 || px > 5) return TILE_EMPTY;
-  if (py == 1) return px;
-  if (py == 2) return px + 5;
-  return TILE_EMPTY;
-}
-
-void setup_map_data(void) {
-  memset(&MapData, 0, sizeof MapData);
-  int teleports = 0, counted = 0;
-  for (int y = 1; y <= MAP_H; y++) {
-    for (int x = 1; x <= MAP_W; x++) {
-      MapCell &c = Map[y][x];
-      c.state = 0;
-      if (c.teleport == 1) {
-        if (teleports == 0) {
-          MapData.tele1_x = x;
-          MapData.tele1_y = y;
-        } else if (teleports == 1) {
-          MapData.tele2_x = x;
-          MapData.tele2_y = y;
-        }
-        teleports++;
-      }
-      if (c.start == 1) {
-        MapData.start_x = x;
-        MapData.start_y = y;
-      }
-      c.type = type_of_picture(c.pic_x, c.pic_y);
-      if (c.type == TILE_SINGLE || c.type == TILE_DOUBLE) counted++;
-    }
-  }
-  MapData.tiles_left = counted;
-  int limit = counted < 20 ? 20 : (counted > 99 ? 99 : counted);
-  MapData.time = Player.bonus_time + limit;
-}
+void setup_map_data(void) { rules_setup_level(Map, &MapData, Player.bonus_time); }
 
 int init_maps(int level, int classic) {
   memset(Map, 0, sizeof Map);

@@ -65,8 +65,14 @@ void init_screen(void) {
     if (fscreen) SDL_FreeSurface(fscreen);
     fscreen = nullptr;
     if (zoom != 0) {
-      // An enlarged mode the display refuses: keep the game visible at its own size.
+      // An enlarged mode the display refuses: keep the game visible at its own size, as
+      // the plain display in full (a zoom of 0 with full_screen or double_scale left set
+      // is no mode the settings screen can step from).
       zoom = 0;
+      full_screen = 0;
+      double_scale = 0;
+      full_width = 640;
+      full_height = 480;
       open_mode();
     }
     if (!screen) {
@@ -111,32 +117,12 @@ void put_text(SDL_Surface *dst, int x, int y, const char *text) {
   for (int k = 0; text[k]; k++) blit_cell(dst, x + 16 * k, y, font_medium, 0, ((unsigned char)text[k] - 32) * 16, 16);
 }
 
-int small_glyph(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  switch (c) {
-    case '!': return 36;
-    case ',': return 37;
-    case '.': return 38;
-    case '+': return 39;
-    case '-': return 40;
-    case '%': return 41;
-    case ':':
-    case '?': return 42;
-    case '*': return 43;
-    case '(': return 48;
-    case ')': return 49;
-    default: return c;
-  }
-}
-
 void put_text1(SDL_Surface *dst, int x, int y, const char *text) {
   if ((unsigned)y > 232) return;
   // Stops at "~"; a text without one ends at its NUL rather than running on.
   for (int cx = x; *text && *text != ENDCHAR; text++, cx += 8) {
-    if (*text == SPACECHAR) continue;
     int g = small_glyph((unsigned char)*text);
+    if (g < 0) continue;
     blit_cell(dst, cx, y, font_small, g * 8, 0, 8);
   }
 }

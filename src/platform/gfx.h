@@ -5,6 +5,8 @@
 #include <SDL/SDL.h>
 #include <stdint.h>
 
+#include "glyphs.h"
+
 extern SDL_Surface *screen;              // 320 x 240 drawing target of every screen
 extern SDL_Surface *fscreen;             // display surface of an enlarged mode, or null
 extern int32_t zoom;                     // 0 none, 1 to 5 the scaling filter of the enlarged display
@@ -36,7 +38,5 @@ void put_text_large(SDL_Surface *dst, int x, int y, const char *text);
 void put_text(SDL_Surface *dst, int x, int y, const char *text);
 // Text in the 8 x 8 font up to "~" (or the NUL); spaces skipped; nothing when y > 232.
 void put_text1(SDL_Surface *dst, int x, int y, const char *text);
-// Glyph number of the small font for a character (0 to 9 digits, 10 to 35 letters, ...).
-int small_glyph(unsigned char c);
 
 #endif

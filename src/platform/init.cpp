@@ -49,6 +49,60 @@ void fill_default_highscores(void) {
 
 }  // namespace
 
+namespace {
+
+uint32_t le32(const unsigned char *p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+uint16_t le16(const unsigned char *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+int bmp_drawable(const unsigned char *data, int size) {
+  if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') return 0;
+  uint32_t pixels_at = le32(data + 10), info_size = le32(data + 14);
+  int64_t w, h;
+  unsigned planes, bpp, compression = 0;
+  if (info_size == 12) {
+    // The old OS/2 header: 16-bit sizes, no compression field.
+    w = le16(data + 18);
+    h = (int16_t)le16(data + 20);
+    planes = le16(data + 22);
+    bpp = le16(data + 24);
+  } else {
+    if (info_size < 40 || (uint64_t)14 + info_size > (uint64_t)size) return 0;
+    w = (int32_t)le32(data + 18);
+    h = (int32_t)le32(data + 22);
+    planes = le16(data + 26);
+    bpp = le16(data + 28);
+    compression = le32(data + 30);
+  }
+  if (h < 0) h = -h;
+  if (w < 1 || h < 1 || w > BMP_MAX_SIDE || h > BMP_MAX_SIDE || planes != 1) return 0;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  // Plain pixels, or 16/32-bit pixels with their own colour masks.
+  if (!(compression == 0 || (compression == 3 && (bpp == 16 || bpp == 32)))) return 0;
+  // Every row, padded to four bytes, must lie inside the entry.
+  uint64_t pitch = ((uint64_t)w * bpp + 31) / 32 * 4;
+  return (uint64_t)pixels_at + pitch * (uint64_t)h <= (uint64_t)size;
+}
+
+SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size) {
+  if (!bmp_drawable(data, size)) return nullptr;
+  SDL_RWops *rw = SDL_RWFromConstMem(data, size);
+  if (!rw) return nullptr;
+  SDL_Surface *pic = SDL_LoadBMP_RW(rw, 1);
+  // Only what drawPic can copy: real pixels in a depth SDL can blit.
+  if (pic && (!pic->pixels || !pic->format || pic->w < 1 || pic->h < 1 ||
+              (pic->format->BitsPerPixel != 8 && pic->format->BitsPerPixel != 16 &&
+               pic->format->BitsPerPixel != 24 && pic->format->BitsPerPixel != 32) ||
+              (pic->format->BitsPerPixel == 8 && !pic->format->palette))) {
+    SDL_FreeSurface(pic);
+    pic = nullptr;
+  }
+  return pic;
+}
+
 SDL_Surface *ZIBO_LoadBMP(const char *name) {
   const char *slash = strchr(name, '/');
   if (!slash) slash = strchr(name, '\\');
@@ -56,7 +110,7 @@ SDL_Surface *ZIBO_LoadBMP(const char *name) {
   int size = 0;
   unsigned char *data = loadKSAFile(0, name, "bmp", &size);
   if (!data) return nullptr;
-  SDL_Surface *pic = SDL_LoadBMP_RW(SDL_RWFromConstMem(data, size), 1);
+  SDL_Surface *pic = ZIBO_LoadBMPMem(data, size);
   free(data);
   return pic;
 }
@@ -92,7 +146,7 @@ void init_zibo(void) {
     // Without SDL there is nothing to show: end rather than draw to nothing.
     exit(1);
   }
-  SDL_WM_SetCaption("Zibo v1.10", "ziboicon");
+  SDL_WM_SetCaption("Zibo v" ZIBO_VERSION, "ziboicon");
   init_screen();
   init_sound();
   init_controls();

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -374,6 +373,13 @@ void plat_shutdown(void) {
   trace_file = nullptr;
 }
 
+void plat_trace_to(const char *path) {
+  plat_shutdown();
+  if (!path) return;
+  trace_file = fopen(path, "w");
+  if (trace_file) setvbuf(trace_file, nullptr, _IOLBF, 0);
+}
+
 int plat_scripted(void) { return scripted; }
 
 uint32_t plat_ticks(void) { return scripted ? virtual_ms : SDL_GetTicks(); }
@@ -394,6 +400,33 @@ void plat_poll_begin(void) {
 }
 
 int plat_poll_event(SDL_Event *ev) { return SDL_PollEvent(ev); }
+
+int plat_key_held(int sym) {
+  int n = 0;
+  const Uint8 *keys = SDL_GetKeyState(&n);
+  return sym >= 0 && sym < n && keys[sym] ? 1 : 0;
+}
+
+SDL_Joystick *plat_joystick_open(void) {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0 || SDL_NumJoysticks() <= 0) return nullptr;
+  SDL_Joystick *j = SDL_JoystickOpen(0);
+  if (j) SDL_JoystickEventState(SDL_ENABLE);
+  return j;
+}
+
+void plat_joystick_close(SDL_Joystick *j) {
+  if (j) SDL_JoystickClose(j);
+}
+
+int plat_joystick_hat(SDL_Joystick *j) { return j && SDL_JoystickNumHats(j) > 0 ? SDL_JoystickGetHat(j, 0) : 0; }
+
+int plat_joystick_button(SDL_Joystick *j, int button) {
+  return j && button >= 0 && button < SDL_JoystickNumButtons(j) && SDL_JoystickGetButton(j, button) ? 1 : 0;
+}
+
+void plat_fill(SDL_Surface *dst, uint32_t colour) {
+  if (dst) SDL_FillRect(dst, nullptr, colour);
+}
 
 uint32_t plat_frame(void) { return frames; }
 

@@ -1,5 +1,6 @@
-// Platform seam: every clock read, sleep and input event of the game goes through here,
-// so a run can be headless and deterministic (ZIBO_SCRIPT) and traced (ZIBO_TRACE).
+// Platform seam: every clock read, sleep, input event and input state of the game goes
+// through here, so a run can be headless and deterministic (ZIBO_SCRIPT) and traced
+// (ZIBO_TRACE); so does the screen filling of the game's logic.
 #ifndef ZIBO_PLAT_H
 #define ZIBO_PLAT_H
 
@@ -26,6 +27,19 @@ unsigned int plat_seed(void);
 void plat_poll_begin(void);
 // Next pending input event into ev; 1 when there was one.
 int plat_poll_event(SDL_Event *ev);
+// 1 while key sym is held (SDL's key state, which scripts drive too); 0 for unknown keys.
+int plat_key_held(int sym);
+// Starts SDL's joystick subsystem and opens joystick 0; null when there is none.
+SDL_Joystick *plat_joystick_open(void);
+// Closes a joystick from plat_joystick_open; nothing for null.
+void plat_joystick_close(SDL_Joystick *j);
+// Position of the joystick's first hat (SDL_HAT_* bits), 0 when it has none or j is null.
+int plat_joystick_hat(SDL_Joystick *j);
+// 1 while the joystick's button is held; 0 for a button it lacks or a null j.
+int plat_joystick_button(SDL_Joystick *j, int button);
+// Fills the whole surface with one colour (a no-op for null).
+void plat_fill(SDL_Surface *dst, uint32_t colour);
+
 // Number of input polls (frames) so far in this run.
 uint32_t plat_frame(void);
 // Registers fn to run once per frame at the start of each input poll (null removes it).
@@ -36,6 +50,8 @@ void plat_present(SDL_Surface *frame);
 
 // Appends "FRAME text\n" to the trace when ZIBO_TRACE is set; printf-style.
 void plat_trace(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Starts a fresh trace in the file at path, replacing any open one; null ends tracing (for tests).
+void plat_trace_to(const char *path);
 
 // Key symbol for a name as SDL_GetKeyName spells it ("return", "left shift", "a"), or -1.
 int plat_key_from_name(const char *name);

@@ -13,8 +13,10 @@
 #include "platform/init.h"
 #include "platform/plat.h"
 #include "screens/menu.h"
+#include "screens/textfield.h"
 #include "system/config.h"
 #include "system/control.h"
+#include "system/savefile.h"
 #include "system/sound.h"
 
 int32_t high_scores[6];
@@ -43,39 +45,13 @@ int letter_index(char c) {
   return at ? (int)(at - hiscore_letters) : -1;
 }
 
-// Removes the character before the cursor (the first at 0); at the end blanks the last one.
-void delete_name_char(char *name, int *cursor) {
-  if (*cursor == NAME_LEN) {
-    name[NAME_LEN - 1] = ' ';
-    *cursor = NAME_LEN - 1;
-    return;
-  }
-  int at = *cursor > 0 ? *cursor - 1 : 0;
-  memmove(name + at, name + at + 1, NAME_LEN - 1 - at);
-  name[NAME_LEN - 1] = ' ';
-  if (*cursor > 0) (*cursor)--;
-}
-
-// Held directions (and a re-click) of one frame; returns the new repeat delay.
-int edit_name(char *name, int *cursor, uint32_t held, bool reclick) {
+// A name character steps through the handle alphabet and wraps; others do not step.
+int step_name_char(char *c, int delta) {
   const int n = (int)sizeof hiscore_letters - 1;
-  if ((held & CTRL_UP) && *cursor < NAME_LEN) {
-    int k = letter_index(name[*cursor]);
-    if (k < 0) return 0;
-    name[*cursor] = hiscore_letters[(k + n - 1) % n];
-  } else if (((held & CTRL_DOWN) || reclick) && *cursor < NAME_LEN) {
-    int k = letter_index(name[*cursor]);
-    if (k < 0) return 0;
-    name[*cursor] = hiscore_letters[(k + 1) % n];
-  } else if (held & CTRL_LEFT) {
-    if (*cursor > 0) (*cursor)--;
-  } else if (held & CTRL_RIGHT) {
-    if (*cursor < NAME_LEN) (*cursor)++;
-  } else {
-    return 0;
-  }
-  play_sfx(SFX_SELECT);
-  return 5;
+  int k = letter_index(*c);
+  if (k < 0) return 0;
+  *c = hiscore_letters[(k + n + delta) % n];
+  return 1;
 }
 
 void draw_entry(const char *score_text, const char *name, int cursor) {
@@ -114,6 +90,11 @@ void draw_table(int blink) {
 void read_highscores(void) {
   int32_t size = 0;
   unsigned char *buf = loadBINFile(highscore_path(), &size);
+  read_highscores_mem(buf, size);
+  free(buf);
+}
+
+void read_highscores_mem(const unsigned char *buf, int32_t size) {
   if (!buf) return;
   if (size == FILE_SIZE) {
     for (int k = 0; k < 6; k++) {
@@ -124,7 +105,6 @@ void read_highscores(void) {
     // A field without a NUL in its 7 bytes is cut to 6 characters.
     for (int k = 0; k < 6; k++) high_names[k][NAME_LEN] = 0;
   }
-  free(buf);
 }
 
 void write_highscores(void) {
@@ -134,19 +114,10 @@ void write_highscores(void) {
     for (int b = 0; b < 4; b++) out[4 * k + b] = (unsigned char)(v >> (8 * b));
   }
   memcpy(out + 24, high_names, sizeof high_names);
-  // Written beside the old file and renamed over it, so a crash never leaves it short.
-  char path[sizeof fname_buf], tmp[sizeof fname_buf + 8];
-  snprintf(path, sizeof path, "%s", highscore_path());
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "wb");
-  if (!f) return;
-  bool ok = fwrite(out, 1, sizeof out, f) == sizeof out;
-  ok = fflush(f) == 0 && ok;
-  ok = fclose(f) == 0 && ok;
-  if (!ok || rename(tmp, path) != 0) remove(tmp);
+  save_file(highscore_path(), out, sizeof out);
 }
 
-void remove_highscores(void) { remove(highscore_path()); }
+void remove_highscores(void) { remove_save_file(highscore_path()); }
 
 int check_highscore(int32_t score) {
   int i = 0;
@@ -167,7 +138,8 @@ void enter_highscore(int row) {
   snprintf(score_text, sizeof score_text, "%d", (int)high_scores[row]);
   char *name = high_names[row];
   memcpy(name, "      ", 7);
-  int cursor = 0, delay = 0;
+  TextField field = {name, NAME_LEN, 0};
+  int delay = 0;
   initFPS();
   plat_trace("screen entry");
   for (;;) {
@@ -180,8 +152,8 @@ void enter_highscore(int row) {
       // The band covers the name row and its cursor row (y 196 to 231).
       if (cx < 115 || cx > 205 || cy < 196 || cy > 231) break;
       int col = (cx - 115) / 15;
-      reclick = col == cursor;
-      cursor = col;
+      reclick = col == field.cursor;
+      field.cursor = col;
     }
     if (bits & CTRL_ACTION) {
       if (memcmp(name, "      ", 7) == 0) copy_default_handle(name);
@@ -189,16 +161,16 @@ void enter_highscore(int row) {
     }
     if (quit_zibo) break;
     uint32_t held = get_controls();
-    if (last_key >= 32 && last_key <= 126 && cursor < NAME_LEN) {
+    if (last_key >= 32 && last_key <= 126 && field.cursor < NAME_LEN) {
       int k = letter_index((char)toupper(last_key));
-      if (k >= 0) name[cursor++] = hiscore_letters[k];
+      if (k >= 0) name[field.cursor++] = hiscore_letters[k];
     }
-    if (last_key == 127 || last_key == 8) delete_name_char(name, &cursor);
+    if (last_key == 127 || last_key == 8) field_delete(&field);
     if (delay > 0)
       delay--;
     else
-      delay = edit_name(name, &cursor, held, reclick);
-    draw_entry(score_text, name, cursor);
+      delay = field_edit(&field, held, reclick, step_name_char);
+    draw_entry(score_text, name, field.cursor);
     GFX_Flip(screen);
     controlFPS();
   }

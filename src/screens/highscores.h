@@ -11,7 +11,9 @@ extern const char hiscore_letters[];  // name characters in cycling order (37 of
 
 // Loads the 66-byte highscore file into the table; anything else leaves the table alone.
 void read_highscores(void);
-// Replaces the highscore file atomically (temporary file, then rename); failures are silent.
+// read_highscores' reader on the file's bytes in memory.
+void read_highscores_mem(const unsigned char *buf, int32_t size);
+// Saves the table to the highscore file through save_file; a failure prints one line.
 void write_highscores(void);
 // Deletes the highscore file; the table in memory stays.
 void remove_highscores(void);

@@ -18,7 +18,6 @@ static int gx = 0;   // mascot's top-left corner in the last frame drawn
 static int gy = 0;
 static SDL_Rect fill_rect;
 
-static const int JINGLE = 11;
 static const int LOGO_BOTTOM = 180;
 
 static int pic_w(SDL_Surface *s) { return s ? s->w : 0; }
@@ -46,7 +45,7 @@ int tumoUpdate(uint32_t controls) {
   dj += 2;
   if (j > logo_rest()) return 0;  // no skipping before the logo has arrived
   if (controls & (CTRL_ACTION | CTRL_PAUSE)) return 1;
-  return music[JINGLE] && !MP_PlayingMusic() ? 1 : 0;
+  return music[MUS_JINGLE] && !MP_PlayingMusic() ? 1 : 0;
 }
 
 void tumoFillRect(SDL_Surface *dst, int x, int y, int w, int h, Uint32 color) {
@@ -67,7 +66,7 @@ int tumoRender(SDL_Surface *dst) {
   drawPic(dst, gx, gy, tw, th, ks_tumo, 0, 0, tw, th);
   if (j > logo_rest()) {
     j -= 4;
-    if (j == logo_rest() && music[JINGLE]) play_music(JINGLE, 1);
+    if (j == logo_rest() && music[MUS_JINGLE]) play_music(MUS_JINGLE, 1);
   }
   drawPic(dst, j, LOGO_BOTTOM - lh, lw, lh, ks_logo, 0, 0, lw, lh);
   return 0;

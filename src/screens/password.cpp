@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "screens/textfield.h"
 #include "system/control.h"
 #include "system/sound.h"
 
@@ -41,7 +42,7 @@ Verdict confirm(const char *buf) {
     classic_mode = 1;
     maxmap = 32;
     curr_map = 1;
-    play_music(9, -1);
+    play_music(MUS_CLASSIC_MENU, -1);
     return V_CLASSIC;
   }
   if (memcmp(buf, "WOZN", 4) == 0) {
@@ -58,45 +59,27 @@ Verdict confirm(const char *buf) {
   return v;
 }
 
-// Removes the character before the cursor (the first at 0); at the end blanks the last one.
-void delete_char(char *buf, int *cursor) {
-  if (*cursor == 4) {
-    buf[3] = ' ';
-    *cursor = 3;
-    return;
-  }
-  int at = *cursor > 0 ? *cursor - 1 : 0;
-  memmove(buf + at, buf + at + 1, 3 - at);
-  buf[3] = ' ';
-  if (*cursor > 0) (*cursor)--;
+// A password letter steps through A to Z and wraps; anything below A steps back to Z.
+int step_letter(char *c, int delta) {
+  if (delta < 0)
+    *c = *c <= 'A' ? 'Z' : *c - 1;
+  else
+    *c = *c > 'Y' ? 'A' : *c + 1;
+  return 1;
 }
 
 // Typed keys and held directions of one frame; returns the new repeat delay.
-int edit(char *buf, int *cursor, bool reclick) {
+int edit(TextField *f, bool reclick) {
   uint32_t held = get_controls();
   if (last_key != -1) {
     int c = toupper(last_key & 0xff);
-    if (c >= 'A' && c <= 'Z' && *cursor <= 3) {
-      buf[(*cursor)++] = (char)c;
+    if (c >= 'A' && c <= 'Z' && f->cursor < f->len) {
+      f->text[f->cursor++] = (char)c;
       play_sfx(SFX_SELECT);
     }
   }
-  if (last_key == 127 || last_key == 8) delete_char(buf, cursor);
-  if ((held & CTRL_UP) && *cursor <= 3) {
-    char *c = &buf[*cursor];
-    *c = *c <= 'A' ? 'Z' : *c - 1;
-  } else if (((held & CTRL_DOWN) || reclick) && *cursor <= 3) {
-    char *c = &buf[*cursor];
-    *c = *c > 'Y' ? 'A' : *c + 1;
-  } else if (held & CTRL_LEFT) {
-    if (*cursor > 0) (*cursor)--;
-  } else if (held & CTRL_RIGHT) {
-    if (*cursor < 4) (*cursor)++;
-  } else {
-    return 0;
-  }
-  play_sfx(SFX_SELECT);
-  return 5;
+  if (last_key == 127 || last_key == 8) field_delete(f);
+  return field_edit(f, held, reclick, step_letter);
 }
 
 void draw_password(const char *buf, int cursor) {
@@ -138,7 +121,8 @@ void enter_pw(void) {
   Player.keep_lives = 0;
   Player.bonus_time = 0;
   char buf[5] = "AAAA";
-  int cursor = 0, delay = 0;
+  TextField field = {buf, 4, 0};
+  int delay = 0;
   initFPS();
   plat_trace("screen password");
   for (;;) {
@@ -151,8 +135,8 @@ void enter_pw(void) {
     if (cx != -1 || cy != -1) {
       if (cx >= 130 && cx <= 190 && cy >= 160 && cy <= 192) {
         int col = (cx - 130) / 15;
-        reclick = col == cursor;
-        cursor = col;
+        reclick = col == field.cursor;
+        field.cursor = col;
       } else {
         verdict = confirm(buf);
       }
@@ -162,8 +146,8 @@ void enter_pw(void) {
     if (delay > 0)
       delay--;
     else
-      delay = edit(buf, &cursor, reclick);
-    draw_password(buf, cursor);
+      delay = edit(&field, reclick);
+    draw_password(buf, field.cursor);
     if (verdict != V_NONE) draw_verdict(verdict);
     GFX_Flip(screen);
     controlFPS();
@@ -183,7 +167,7 @@ void select_level(void) {
     if (bits & CTRL_QUIT) quit_zibo = 1;
     bool done = bits & (CTRL_QUIT | CTRL_ACTION);
     uint32_t held = get_controls();
-    SDL_FillRect(screen, nullptr, 0);
+    plat_fill(screen, 0);
     put_text(screen, 10, 10, "SELECT");
     snprintf(tmp_string, sizeof tmp_string, "LEVEL: %d", level);
     put_text(screen, 10, 26, tmp_string);

@@ -1,5 +1,4 @@
 // Pause menu: the level's password and one RESUME / RESTART / MAIN MENU line.
-// (No <unistd.h> here: its pause() would clash with ours.)
 #include "screens/pause.h"
 
 #include <stdint.h>
@@ -31,7 +30,7 @@ int step_forward(int sel) {
 }
 
 void draw_pause(int sel) {
-  SDL_FillRect(screen, nullptr, 0);
+  plat_fill(screen, 0);
   drawPic(screen, 0, 0, 320, 240, paused, 0, 0, 320, 240);
   if (curr_map >= 2 && curr_map <= PW_COUNT) {
     put_text1(screen, 5, 8, "PASSWORD:~");
@@ -44,7 +43,7 @@ void draw_pause(int sel) {
 
 }  // namespace
 
-int pause(void) {
+int pause_menu(void) {
   int sel = 1;
   initFPS();
   plat_trace("screen pause");

@@ -9,6 +9,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "system/control.h"
+#include "system/savefile.h"
 #include "system/sound.h"
 
 char *configFolder = NULL;
@@ -156,10 +157,12 @@ unsigned char *loadBINFile(const char *path, int32_t *size_out) {
 void loadConfig(void) {
   int32_t size = 0;
   unsigned char *data = loadBINFile(filename(configFolder, "zibo", "cfg"), &size);
-  if (!data || size < 1) {
-    free(data);
-    return;
-  }
+  loadConfigMem(data, size);
+  free(data);
+}
+
+void loadConfigMem(const unsigned char *data, int32_t size) {
+  if (!data || size < 1) return;
   cfg_data = data;
   cfg_size = size;
 
@@ -178,7 +181,6 @@ void loadConfig(void) {
 
   cfg_data = NULL;
   cfg_size = 0;
-  free(data);
 }
 
 void dumpKey(const char *name, int32_t key, FILE *f) {
@@ -221,16 +223,13 @@ void write_config(FILE *f) {
 }  // namespace
 
 void dumpConfig(void) {
-  // Written to a temporary file beside it and renamed over it, so an interrupted write
-  // (full disk, power loss) leaves the previous settings intact.
-  char path[1024], tmp[1040];
-  snprintf(path, sizeof path, "%s", filename(configFolder, "zibo", "cfg"));
-  snprintf(tmp, sizeof tmp, "%s.tmp", path);
-  FILE *f = fopen(tmp, "w");
+  // Formatted in memory, then saved in one go so a failed write never leaves half a file.
+  static char text[4096];
+  FILE *f = fmemopen(text, sizeof text, "w");
   if (!f) return;
   write_config(f);
-  int failed = ferror(f) != 0;
-  if (fflush(f) != 0) failed = 1;
-  if (fclose(f) != 0) failed = 1;
-  if (failed || rename(tmp, path) != 0) remove(tmp);
+  long n = fflush(f) == 0 && !ferror(f) ? ftell(f) : -1;
+  fclose(f);
+  if (n < 0 || n >= (long)sizeof text) return;
+  save_file(filename(configFolder, "zibo", "cfg"), text, (size_t)n);
 }

@@ -20,9 +20,11 @@ long binfilesize(FILE *f);
 unsigned char *loadBINFile(const char *path, int32_t *size_out);
 // Reads "zibo.cfg" into the settings globals; no file or an empty one changes nothing.
 void loadConfig(void);
+// loadConfig's reader on the file's bytes in memory (null or size 0 change nothing).
+void loadConfigMem(const unsigned char *data, int32_t size);
 // Writes one key binding line: "k_NAME=c" for a letter a-z, else "k_NAME=NUMBER".
 void dumpKey(const char *name, int32_t key, FILE *f);
-// Writes every setting to "zibo.cfg" (through a temporary file, then renamed over it).
+// Writes every setting to "zibo.cfg" through save_file; a failure prints one line.
 void dumpConfig(void);
 
 #endif

@@ -1,6 +1,8 @@
 // Input controls.
 #include "system/control.h"
 
+#include <SDL/SDL.h>
+
 #include "platform/gfx.h"
 #include "platform/plat.h"
 
@@ -47,10 +49,6 @@ uint32_t axis_event(int axis, int value) {
   return 0;
 }
 
-bool joy_held(int button) {
-  return button >= 0 && button < SDL_JoystickNumButtons(joystick) && SDL_JoystickGetButton(joystick, button);
-}
-
 }  // namespace
 
 void resetdefault_controls(void) {
@@ -68,17 +66,10 @@ void resetdefault_controls(void) {
   joy_buttons[5] = DEFAULT_ACTION_BUTTON;
 }
 
-void init_controls(void) {
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) return;
-  joystick = nullptr;
-  if (SDL_NumJoysticks() > 0) {
-    joystick = SDL_JoystickOpen(0);
-    if (joystick) SDL_JoystickEventState(SDL_ENABLE);
-  }
-}
+void init_controls(void) { joystick = plat_joystick_open(); }
 
 void destroy_controls(void) {
-  if (joystick) SDL_JoystickClose(joystick);
+  plat_joystick_close(joystick);
   joystick = nullptr;
 }
 
@@ -124,22 +115,18 @@ uint32_t check_controls(int32_t *x, int32_t *y, int32_t span, int32_t item_h, in
 }
 
 uint32_t get_controls(void) {
-  int numkeys = 0;
-  const Uint8 *keys = SDL_GetKeyState(&numkeys);
   uint32_t bits = 0;
-  for (int slot = 0; slot < 6; slot++) {
-    int32_t k = key_buttons[slot];
-    if (k >= 0 && k < numkeys && keys[k]) bits |= slot_bits[slot];
-  }
-  if (level_warp_activated && SDLK_x < numkeys && keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
+  for (int slot = 0; slot < 6; slot++)
+    if (plat_key_held(key_buttons[slot])) bits |= slot_bits[slot];
+  if (level_warp_activated && plat_key_held(SDLK_x) && (plat_key_held(SDLK_LSHIFT) || plat_key_held(SDLK_RSHIFT)))
     bits |= CTRL_WARP;
   if (joystick) {
     static const int hat_masks[4] = {SDL_HAT_UP, SDL_HAT_DOWN, SDL_HAT_LEFT, SDL_HAT_RIGHT};
-    int hat = SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : 0;
+    int hat = plat_joystick_hat(joystick);
     for (int slot = 0; slot < 4; slot++)
-      if ((hat & hat_masks[slot]) || joy_held(joy_buttons[slot])) bits |= slot_bits[slot];
-    if (joy_held(joy_buttons[5])) bits |= CTRL_ACTION;
-    if (joy_held(joy_buttons[4])) bits |= CTRL_PAUSE;
+      if ((hat & hat_masks[slot]) || plat_joystick_button(joystick, joy_buttons[slot])) bits |= slot_bits[slot];
+    if (plat_joystick_button(joystick, joy_buttons[5])) bits |= CTRL_ACTION;
+    if (plat_joystick_button(joystick, joy_buttons[4])) bits |= CTRL_PAUSE;
   }
   bool vertical = bits & (CTRL_UP | CTRL_DOWN);
   bool horizontal = bits & (CTRL_LEFT | CTRL_RIGHT);

@@ -2,8 +2,11 @@
 #ifndef ZIBO_CONTROL_H
 #define ZIBO_CONTROL_H
 
-#include <SDL/SDL.h>
 #include <stdint.h>
+
+// SDL's own types, declared here so that users of the controls need no SDL header.
+typedef struct _SDL_Joystick SDL_Joystick;
+typedef union SDL_Event SDL_Event;
 
 #define CTRL_UP 0x01
 #define CTRL_DOWN 0x02

@@ -30,7 +30,7 @@ const int SETTINGS_BAND = SETTINGS_ROWS * ROW_H - 1;
 const int CONTROLS_BAND = CONTROLS_ROWS * ROW_H - 1;
 
 enum Row { R_MUSIC = 1, R_SFX, R_CONTROLS, R_MODE, R_FILTER, R_SOUNDCHECK, R_RESET, R_LEAVE };
-enum Mode { UNSCALED, SCALED, SCALED_DOUBLE, SCALED_FULL, SCALED_FULL_DOUBLE, OTHER };
+enum Mode { UNSCALED, SCALED, SCALED_DOUBLE, SCALED_FULL, SCALED_FULL_DOUBLE };
 
 SettingsState &st = settings_state;
 
@@ -47,12 +47,14 @@ void change_music_volume(int delta) {
 
 void change_sound_volume(int delta) {
   sound_volume = wrap_volume(sound_volume + delta);
-  Mix_Volume(-1, sound_volume);
+  apply_sound_volume();
   play_sfx(SFX_SELECT);
 }
 
 Mode current_mode(void) {
-  if (st.zoom == 0) return st.full_screen ? OTHER : UNSCALED;
+  // With zoom 0 the display is the plain one whatever the other two hold (a hand-edited
+  // file can leave full_screen set), so the row steps on from there.
+  if (st.zoom == 0) return UNSCALED;
   if (st.full_screen) return st.double_scale ? SCALED_FULL_DOUBLE : SCALED_FULL;
   return st.double_scale ? SCALED_DOUBLE : SCALED;
 }
@@ -84,7 +86,6 @@ void step_mode(int dir) {
         enter_mode(UNSCALED, 0);
       break;
     case SCALED_FULL_DOUBLE: enter_mode(dir < 0 ? SCALED_FULL : UNSCALED, 0); break;
-    case OTHER: break;
   }
 }
 
@@ -164,7 +165,7 @@ void leave_settings(void) {
     double_scale = st.double_scale;
     init_screen();
   }
-  play_music(0, -1);
+  play_music(MUS_MENU, -1);
 }
 
 const char *key_name(int32_t key) {

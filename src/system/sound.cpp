@@ -157,7 +157,7 @@ void init_sound(void) {
     music[i] = nullptr;
     musiclength[i] = 0;
   }
-  load_music(MUSIC_COUNT - 1);
+  load_music(MUS_JINGLE);
   if (plat_scripted()) {
     // The virtual clock drives the music: the device itself stays quiet.
     SDL_PauseAudio(1);
@@ -166,15 +166,78 @@ void init_sound(void) {
   }
 }
 
+namespace {
+
+uint32_t le32(const unsigned char *p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+unsigned le16(const unsigned char *p) { return (unsigned)(p[0] | (p[1] << 8)); }
+
+}  // namespace
+
+int wav_usable(const unsigned char *data, int size) {
+  if (!data || size < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0) return 0;
+  uint64_t at = 12, end = (uint64_t)size;
+  unsigned block = 0;
+  while (at + 8 <= end) {
+    const unsigned char *c = data + at;
+    uint64_t len = le32(c + 4);
+    // Every chunk, the sound data included, must lie inside the entry.
+    if (at + 8 + len > end) return 0;
+    if (memcmp(c, "fmt ", 4) == 0) {
+      if (block || len < 16) return 0;
+      unsigned format = le16(c + 8), channels = le16(c + 10), bits = le16(c + 22);
+      uint32_t rate = le32(c + 12);
+      if (format != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1000 || rate > 96000)
+        return 0;
+      block = channels * bits / 8;
+    } else if (memcmp(c, "data", 4) == 0) {
+      // Plain PCM only, described before its data, in whole frames.
+      return block && len % block == 0;
+    }
+    at += 8 + len + (len & 1);
+  }
+  return 0;
+}
+
+Mix_Chunk *ZIBO_LoadWAVMem(const unsigned char *data, int size) {
+  if (!wav_usable(data, size)) return nullptr;
+  SDL_RWops *rw = SDL_RWFromConstMem(data, size);
+  Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  return chunk;
+}
+
 Mix_Chunk *ZIBO_LoadWAV(const char *name) {
   int size = 0;
   unsigned char *data = loadKSAFile(1, sound_entry_name(name), "wav", &size);
   if (!data) return nullptr;
-  SDL_RWops *rw = SDL_RWFromConstMem(data, size);
-  Mix_Chunk *chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  Mix_Chunk *chunk = ZIBO_LoadWAVMem(data, size);
   free(data);
   return chunk;
+}
+
+void apply_sound_volume(void) { Mix_Volume(-1, sound_volume); }
+int module_usable(unsigned char *data, int32_t size) {
+  static const char *const tags[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "4CHN",
+                                     "5CHN", "6CHN", "7CHN", "8CHN", "CD81", "OKTA", "OCTA"};
+  if (!data || size < MOD_HEADER_BYTES) return 0;
+  bool tagged = false;
+  for (const char *t : tags) tagged |= memcmp(data + 1080, t, 4) == 0;
+  if (!tagged) return 0;
+  // 31 sample headers of 30 bytes from byte 20: fine tune 0 to 15, volume 0 to 64.
+  for (int k = 0; k < 31; k++) {
+    const unsigned char *h = data + 20 + 30 * k;
+    if (h[24] > 15 || h[25] > 64) return 0;
+  }
+  if (data[950] < 1 || data[950] > 128) return 0;
+  for (int k = 0; k < data[950]; k++)
+    if (data[952 + k] > 127) return 0;
+  // The song title and sample names are free text the game never shows; blanked, they
+  // cannot look like another format's header to libmodplug's format detection.
+  memset(data, 0, 20);
+  for (int k = 0; k < 31; k++) memset(data + 20 + 30 * k, 0, 22);
+  return 1;
 }
 
 void play_sfx(int idx) {
@@ -208,7 +271,7 @@ void play_music(int idx, int loops) {
   // No hook is installed now, so the audio thread does not touch these.
   mpLoops = loops;
   apply_mp_settings();
-  if (!music[idx]) return;
+  if (!music[idx] || !module_usable(music[idx], musiclength[idx])) return;
   music_file = ModPlug_Load(music[idx], musiclength[idx]);
   if (!music_file) return;
   master_pct = music_volume;

@@ -7,10 +7,9 @@
 #include <libmodplug/modplug.h>
 #include <stdint.h>
 
-#define MUSIC_COUNT 12
-#define SFX_COUNT 11
+#include "system/sound_ids.h"
+
 #define MUSIC_TITLE_COUNT 9
-#define SFX_SELECT 9  // the menus' selection click
 
 extern int32_t music_volume;  // music loudness in percent (default 100)
 extern int32_t sound_volume;  // effect loudness in percent (default 80)
@@ -37,6 +36,18 @@ void init_sound(void);
 int sound_available(void);
 // Decodes the effect of a table name from the sound archive; null on failure.
 Mix_Chunk *ZIBO_LoadWAV(const char *name);
+// Sets every effect channel's loudness to sound_volume.
+void apply_sound_volume(void);
+// An effect from WAV bytes in memory (ZIBO_LoadWAV's decoder); null unless wav_usable.
+Mix_Chunk *ZIBO_LoadWAVMem(const unsigned char *data, int size);
+// 1 for a RIFF WAVE of 8- or 16-bit PCM, mono or stereo, whose every chunk (the sound
+// data included) lies inside the size bytes: nothing else reaches SDL_mixer.
+int wav_usable(const unsigned char *data, int size);
+#define MOD_HEADER_BYTES 1084  // a ProTracker header up to its four-byte tag
+// 1 for a ProTracker-family module (a 4 to 8 channel tag at byte 1080, sane sample
+// headers and order list); blanks its title and sample names in place. Nothing else
+// reaches libmodplug.
+int module_usable(unsigned char *data, int32_t size);
 // Plays effect idx (0..10) once on the next of the eight channels.
 void play_sfx(int idx);
 // Stops the current music and starts music idx (0..11); loops: <0 forever, N>0 N plays.

@@ -76,22 +76,23 @@ bool load_art(const std::string &path, std::map<std::string, Image> &out, std::s
         return false;
       }
       const auto &p = palettes[pname];
-      Image img(w, h);
+      // Every row is checked before the picture is made, so a header claiming a huge
+      // size is refused by its short rows instead of allocating that size.
       for (int y = 0; y < h; y++) {
         const std::string &row = lines[i + 1 + y];
-        if (int(row.size()) != w) {
+        if (row.size() != size_t(w)) {
           err = path + ":" + std::to_string(i + 2 + y) + ": row width differs from picture width";
           return false;
         }
-        for (int x = 0; x < w; x++) {
-          auto it = p.find(row[x]);
-          if (it == p.end()) {
+        for (int x = 0; x < w; x++)
+          if (!p.count(row[x])) {
             err = path + ":" + std::to_string(i + 2 + y) + ": colour not in palette";
             return false;
           }
-          img.set(x, y, it->second);
-        }
       }
+      Image img(w, h);
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) img.set(x, y, p.at(lines[i + 1 + y][x]));
       out[name] = img;
       i += h;
       pal = nullptr;

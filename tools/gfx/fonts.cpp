@@ -1,6 +1,8 @@
 // Font pictures and scaled lettering from the 5 x 7 glyph set.
 #include "fonts.h"
 
+#include "letterforms.h"
+
 #include <algorithm>
 
 namespace {
@@ -136,34 +138,9 @@ void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const st
   draw_letters(img, cx - letters_width(text, st) / 2, y, g, text, st);
 }
 
-int small_glyph(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  switch (c) {
-    case '!': return 36;
-    case ',': return 37;
-    case '.': return 38;
-    case '+': return 39;
-    case '-': return 40;
-    case '%': return 41;
-    case ':':
-    case '?': return 42;
-    case '*': return 43;
-    case '(': return 48;
-    case ')': return 49;
-    case ' ':
-    case '~': return -1;
-    default: return c;
-  }
-}
-
 // The character drawn into each small-font glyph slot; 44 to 46 stay empty.
 static int small_slot_char(int glyph) {
-  if (glyph < 10) return '0' + glyph;
-  if (glyph < 36) return 'A' + glyph - 10;
-  static const char rest[] = "!,.+-%:*   /()";
-  char c = rest[glyph - 36];
+  char c = SMALL_GLYPH_ORDER[glyph];
   return c == ' ' ? -1 : c;
 }
 
@@ -175,39 +152,97 @@ Image make_font_small(const GlyphSet &g) {
   st.outline_w = 0;
   st.shadow = 1;
   st.shadow_col = 0x101828;
-  for (int glyph = 0; glyph < 50; glyph++) {
+  for (int glyph = 0; glyph < SMALL_GLYPH_SLOTS; glyph++) {
     int c = small_slot_char(glyph);
     if (c > 0) draw_letters(img, glyph * 8 + 1, 0, g, std::string(1, char(c)), st);
   }
   return img;
 }
 
-static Image make_column_font(const GlyphSet &g, int cell, const LetterStyle &st, int x0, int y0) {
-  Image img(cell, cell * 95);
-  for (int code = 32; code <= 126; code++) {
-    if (code == '~') continue;  // the end marker cell stays empty
-    draw_letters(img, x0, (code - 32) * cell + y0, g, std::string(1, char(code)), st);
+namespace {
+
+// Look of a column font's glyphs: ink ramp from top to bottom, outline, drop shadow.
+struct CellStyle {
+  int cell, top, outline_w, shadow;
+  std::vector<uint32_t> ramp;
+  uint32_t outline, shadow_col, highlight;
+};
+
+// Draws one glyph's ink into its cell: centred across, its top ink row at st.top, with the
+// outline around it and the shadow below right, all inside the cell.
+void draw_cell(Image &img, int cell_y, const InkMask &ink, const CellStyle &st) {
+  int minx = ink.w, maxx = -1, miny = ink.h, maxy = -1;
+  for (int y = 0; y < ink.h; y++)
+    for (int x = 0; x < ink.w; x++)
+      if (ink.at(x, y)) {
+        minx = std::min(minx, x), maxx = std::max(maxx, x);
+        miny = std::min(miny, y), maxy = std::max(maxy, y);
+      }
+  if (maxx < 0) return;
+  int c = st.cell;
+  // centre of the outlined glyph (the shadow hangs to the right) on the cell's centre
+  int ox = (c - st.shadow - (maxx - minx + 1) + 1) / 2 - minx;
+  int oy = st.top;
+  InkMask at(c, c);
+  for (int y = 0; y < ink.h; y++)
+    for (int x = 0; x < ink.w; x++)
+      if (ink.at(x, y)) at.set(x + ox, y + oy);
+  auto near = [&](int x, int y, int r) {
+    for (int dy = -r; dy <= r; dy++)
+      for (int dx = -r; dx <= r; dx++)
+        if (std::abs(dx) + std::abs(dy) <= r + 1 && at.at(x + dx, y + dy)) return true;
+    return false;
+  };
+  InkMask body(c, c);
+  for (int y = 0; y < c; y++)
+    for (int x = 0; x < c; x++)
+      if (near(x, y, st.outline_w)) body.set(x, y);
+  for (int y = 0; y < c; y++)
+    for (int x = 0; x < c; x++) {
+      uint32_t col = KEY;
+      if (at.at(x, y)) {
+        int span = std::max(1, maxy - miny);
+        int t = (y - oy - miny) * 256 / span;
+        int segs = int(st.ramp.size()) - 1, pos = std::clamp(t, 0, 256) * segs;
+        int k = std::min(pos / 256, segs - 1);
+        col = mix(st.ramp[k], st.ramp[k + 1], pos - k * 256);
+        if (!at.at(x, y - 1)) col = mix(col, st.highlight, 150);  // lit top edges
+      } else if (body.at(x, y)) {
+        col = st.outline;
+      } else if (st.shadow && body.at(x - st.shadow, y - st.shadow)) {
+        col = st.shadow_col;
+      }
+      if (col != KEY) img.set(x, cell_y + y, col);
+    }
+}
+
+Image make_column_font(const CellStyle &st, InkMask (*ink)(int), bool marker) {
+  Image img(st.cell, st.cell * 95);
+  for (int code = 33; code <= 126; code++) {
+    if (code == '~' || !has_letterform(code)) continue;  // the end marker cell stays empty
+    if (marker && code == '.') {
+      // the selection marker sits high in its cell, clear of a text line 14 pixels below
+      CellStyle m = st;
+      m.top = 2;
+      m.shadow = 0;
+      draw_cell(img, (code - 32) * st.cell, marker_ink(), m);
+      continue;
+    }
+    draw_cell(img, (code - 32) * st.cell, ink(code), st);
   }
   return img;
 }
 
-Image make_font_medium(const GlyphSet &g) {
-  LetterStyle st;
-  st.scale = 2;
-  st.ramp = {0xFFFFE0, 0xFFE060, 0xF08818};
-  st.outline = 0x301000;
-  st.outline_w = 1;
-  return make_column_font(g, 16, st, 2, 0);
+}  // namespace
+
+Image make_font_medium(const GlyphSet &) {
+  CellStyle st{16, 2, 1, 1, {0xFFFFF0, 0xFFE868, 0xF8A828, 0xE06A10}, 0x1A0A00, 0x000000, 0xFFFFFF};
+  return make_column_font(st, medium_ink, true);
 }
 
-Image make_font_big(const GlyphSet &g) {
-  LetterStyle st;
-  st.scale = 4;
-  st.ramp = {0xFFFFFF, 0xA8ECFF, 0x3890F0};
-  st.outline = 0x081030;
-  st.outline_w = 2;
-  st.bevel = true;
-  return make_column_font(g, 32, st, 4, 0);
+Image make_font_big(const GlyphSet &) {
+  CellStyle st{32, 2, 2, 1, {0xFFFFF0, 0xFFE040, 0xFF8A28, 0xE8285A}, 0x12061C, 0x000000, 0xFFFFFF};
+  return make_column_font(st, large_ink, false);
 }
 
 void text_small(Image &dst, const Image &font, int x, int y, const char *s) {

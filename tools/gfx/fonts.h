@@ -30,8 +30,8 @@ void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string
 // The same, centred horizontally on cx.
 void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st);
 
-// Game glyph number of the small font for a character, -1 for none (space, '~').
-int small_glyph(unsigned char c);
+// small_glyph: the game's slot of the small font for a character, shared with the game.
+#include "platform/glyphs.h"
 // Font pictures as the game reads them.
 Image make_font_small(const GlyphSet &g);   // 400 x 8
 Image make_font_medium(const GlyphSet &g);  // 16 x 1520

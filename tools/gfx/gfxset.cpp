@@ -18,6 +18,12 @@ bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, 
       err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
       return false;
     }
+  if (!load_art(asset_dir + "/hero.txt", art, err)) return false;
+  for (const char *need : {"hero-wave", "hero-ready", "hero-sleep", "hero-fallen"})
+    if (!art.count(need) || art[need].w != 56 || art[need].h != 56) {
+      err = std::string("hero.txt lacks a 56 x 56 picture ") + need;
+      return false;
+    }
   Image robot = make_robot(art);
   out.clear();
   out.emplace_back("zibo-tiles-1", make_tiles(1));
@@ -33,10 +39,10 @@ bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, 
   const char *suffix[3] = {"", "2", "3"};
   for (int t = 0; t < 3; t++) {
     std::string s = suffix[t];
-    out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, robot));
-    out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, robot));
-    out.emplace_back("zibo-title" + s, make_title(t, glyphs, robot));
-    out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, robot));
+    out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, art["hero-fallen"]));
+    out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, art["hero-ready"]));
+    out.emplace_back("zibo-title" + s, make_title(t, glyphs, art["hero-wave"]));
+    out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, art["hero-sleep"]));
     out.emplace_back("zibo-top" + s, make_top(t, glyphs));
   }
   out.emplace_back("ks-tumo", make_tumo());

@@ -8,5 +8,5 @@
 
 // Entry names (without ".bmp") and pictures, in archive order. Returns false with a message on bad sources.
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err);
-// Renders every picture and composed sample screens into dir as BMP and PNG files.
+// Writes every picture enlarged into dir as BMP and PNG files, fonts as glyph grids.
 bool write_review(const std::vector<std::pair<std::string, Image>> &set, const std::string &dir, std::string &err);

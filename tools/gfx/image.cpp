@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 uint32_t rgb(int r, int g, int b) {
   r = std::clamp(r, 0, 255);
@@ -149,4 +151,35 @@ bool write_png(const Image &img, const std::string &path) {
   png_chunk(out, "IDAT", z);
   png_chunk(out, "IEND", {});
   return write_file(path, out);
+}
+
+// Reads the two kinds of BMP this project makes: the game's 24-bit screenshots and our
+// 16-bit 5-6-5 entries. Anything else, or a file shorter than its header claims, is refused.
+bool read_bmp(const std::string &path, Image &out) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto le = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; i--) v = v << 8 | b[at + i];
+    return v;
+  };
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  uint32_t off = le(10, 4), w = le(18, 4), h = le(22, 4), bpp = le(28, 2);
+  if (w == 0 || h == 0 || w > 4096 || h > 4096 || (bpp != 24 && bpp != 16)) return false;
+  size_t stride = (size_t(w) * bpp / 8 + 3) & ~size_t(3);
+  if (off > b.size() || b.size() - off < stride * h) return false;
+  out = Image(int(w), int(h));
+  for (uint32_t y = 0; y < h; y++)
+    for (uint32_t x = 0; x < w; x++) {
+      size_t at = off + (h - 1 - y) * stride + x * bpp / 8;
+      uint32_t c;
+      if (bpp == 24) {
+        c = rgb(b[at + 2], b[at + 1], b[at]);
+      } else {
+        uint32_t v = le(at, 2);
+        c = v == 0xF81F ? KEY : rgb((v >> 11) * 255 / 31, (v >> 5 & 63) * 255 / 63, (v & 31) * 255 / 31);
+      }
+      out.set(int(x), int(y), c);
+    }
+  return true;
 }

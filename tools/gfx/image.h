@@ -44,3 +44,5 @@ std::vector<uint8_t> encode_bmp565(const Image &img);
 bool write_bmp565(const Image &img, const std::string &path);
 // PNG for viewing: pixels as the 5-6-5 screen would show them, KEY shown as magenta.
 bool write_png(const Image &img, const std::string &path);
+// Reads a 24-bit or 16-bit 5-6-5 BMP (bottom-up); false when the file is anything else.
+bool read_bmp(const std::string &path, Image &out);

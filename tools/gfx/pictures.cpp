@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fonts.h"
+#include "letterforms.h"
 
 uint32_t hsv(int h, int s, int v) {
   h = ((h % 360) + 360) % 360;
@@ -81,9 +82,10 @@ Image make_textures() {
       pattern(img, 16 * k, 16 * j, motif, j, dark, mid, light);
     }
   }
-  // backing strip of the scroll line: the text sits on rows 2 to 9
-  const uint32_t strip[12] = {0x000008, 0x6878C0, 0x182048, 0x141A3C, 0x121834, 0x10152E,
-                              0x0E1228, 0x0C1024, 0x0A0E20, 0x080C1C, 0x6878C0, 0x000008};
+  // backing strip of the scroll line: near-black with a thin neutral line above and below
+  // the text, which sits on rows 2 to 9; it suits every theme's ledge
+  const uint32_t strip[12] = {0x000000, 0x585C64, 0x16161A, 0x131316, 0x111114, 0x0F0F12,
+                              0x0E0E10, 0x0C0C0F, 0x0B0B0D, 0x0A0A0C, 0x3A3C42, 0x000000};
   for (int y = 0; y < 12; y++) fill_rect(img, 512, y, 16, 1, strip[y]);
   return img;
 }
@@ -118,61 +120,78 @@ Image make_raster() {
 
 Image make_scoreboard() {
   Image img(104, 24);
-  // rounded plate: transparent corners, bevelled rim, dark inset for the letters
+  // neutral near-black plate with a thin light line, rounded corners transparent
   for (int y = 0; y < 24; y++)
     for (int x = 0; x < 104; x++) {
       int cx = std::min(x, 103 - x), cy = std::min(y, 23 - y);
-      if (cx + cy < 3) continue;
-      uint32_t c = mix(0x8890B8, 0x384070, y * 256 / 23);
-      if (cx + cy == 3 || cx == 0 || cy == 0)
-        c = 0x10142C;
-      else if (cx + cy == 4 || cx == 1 || cy == 1)
-        c = y < 12 ? 0xD0D8F8 : 0x5860A0;
-      else if (cx >= 4 && cy >= 4)
-        c = cx == 4 || cy == 4 ? 0x0A0C1C : mix(0x1C2250, 0x0C1030, y * 256 / 23);
+      if (cx + cy < 2) continue;
+      uint32_t c = mix(0x18181C, 0x08080A, y * 256 / 23);
+      if (cx + cy == 2 || cx == 0 || cy == 0)
+        c = 0x000000;
+      else if (cx + cy == 3 || cx == 1 || cy == 1)
+        c = y < 12 ? 0x70747C : 0x44464C;
       img.set(x, y, c);
     }
-  const int bolts[4][2] = {{2, 11}, {101, 11}, {51, 2}, {51, 21}};
-  for (auto &b : bolts) img.set(b[0], b[1], 0xFFFFFF);
   return img;
 }
 
+// Tumo, the maker's mascot: a round, friendly creature with pointed ears, big eyes,
+// little arms (one waving) and feet, 64 x 64, drawn from shapes at its own size.
 Image make_tumo() {
-  // a round, friendly creature with big eyes and two pointed ears
-  Image img(32, 32);
-  for (int ear = 0; ear < 2; ear++) {
-    int ax = ear ? 23 : 8;
-    for (int y = 1; y <= 11; y++) {
-      int hw = (y - 1) / 2;
-      for (int x = ax - hw; x <= ax + hw; x++) {
-        bool edge = x == ax - hw || x == ax + hw || y == 1;
-        img.set(x, y, edge ? 0x103018 : (std::abs(x - ax) < hw - 1 ? 0xF0A0A0 : 0x58B868));
+  const uint32_t ink = 0x0E2814, body_lo = 0x2E9048, body_hi = 0xB4F4A4, belly = 0xF2F2C8;
+  Image img(64, 64);
+  auto ellipse = [&](double cx, double cy, double rx, double ry, auto colour) {
+    for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; y++)
+      for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; x++) {
+        double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry, d = std::sqrt(u * u + v * v);
+        if (d <= 1.0) img.set(x, y, colour(u, v, d));
       }
-    }
-  }
-  for (int y = 0; y < 32; y++)
-    for (int x = 0; x < 32; x++) {
-      double dx = x - 15.5, dy = y - 18.0, d = std::sqrt(dx * dx + dy * dy * 1.1);
-      if (d < 13.5) {
-        double light = (-dx - dy) / 12.0;
-        uint32_t c = mix(0x40B060, 0xA0F0A0, int(std::clamp(0.35 + light * 0.5, 0.0, 1.0) * 256));
-        if (d > 12.5) c = 0x103018;
-        if (dy > 4 && std::abs(dx) < 7 && d < 12.0) c = mix(c, 0xF0F0C0, 170);  // belly
+  };
+  auto lit = [&](double u, double v, double d, double rim) {
+    if (d > rim) return ink;
+    double light = std::clamp(0.55 - u * 0.45 - v * 0.5, 0.0, 1.0);
+    return mix(body_lo, body_hi, int(light * 256));
+  };
+  for (int ear = 0; ear < 2; ear++) {  // pointed ears with a pink inside
+    int ax = ear ? 46 : 17, lean = ear ? 3 : -3;
+    for (int y = 2; y <= 24; y++) {
+      double t = (y - 2) / 22.0, hw = 1 + t * 8.5, cx = ax + lean * (1 - t);
+      for (int x = int(cx - hw); x <= int(cx + hw); x++) {
+        double e = std::abs(x + 0.5 - cx);
+        uint32_t c = e > hw - 1.2 || y == 2 ? ink : (e < hw - 3.5 && y > 7 ? 0xF4A4B0 : mix(body_lo, body_hi, 150));
         img.set(x, y, c);
       }
     }
-  for (int side = 0; side < 2; side++) {
-    int ex = side ? 19 : 9;
-    fill_rect(img, ex, 12, 4, 6, 0xFFFFFF);
-    fill_rect(img, ex + 1 + side, 14, 2, 3, 0x102040);
-    img.set(ex + 1 + side, 14, 0x80C0FF);
-    img.set(ex - 1, 12, 0x103018);
   }
-  fill_rect(img, 14, 21, 4, 1, 0x602020);
-  img.set(13, 20, 0x602020);
-  img.set(18, 20, 0x602020);
-  img.set(7, 19, 0xF08080);
-  img.set(24, 19, 0xF08080);
+  // feet and arms behind the body
+  ellipse(22, 58, 7, 4.5, [&](double u, double v, double d) { return lit(u, v, d, 0.78); });
+  ellipse(42, 58, 7, 4.5, [&](double u, double v, double d) { return lit(u, v, d, 0.78); });
+  ellipse(8, 40, 5, 6, [&](double u, double v, double d) { return lit(u, v, d, 0.75); });
+  ellipse(57, 25, 5, 6.5, [&](double u, double v, double d) { return lit(u, v, d, 0.75); });  // waving
+  ellipse(32, 36, 24, 22, [&](double u, double v, double d) {
+    if (d > 0.955) return ink;
+    uint32_t c = lit(u, v, d, 1.0);
+    if (v > 0.25 && std::abs(u) < 0.55 && (u * u) / 0.3 + (v - 0.62) * (v - 0.62) / 0.16 < 1.0)
+      c = mix(c, belly, 190);  // belly
+    return c;
+  });
+  for (int side = 0; side < 2; side++) {  // eyes: white, dark pupil looking up-right, two glints
+    double ex = side ? 40.5 : 23.5;
+    ellipse(ex, 30, 6, 7.5, [&](double, double, double d) { return d > 0.84 ? ink : 0xFFFFFF; });
+    ellipse(ex + 1.5, 29, 3.5, 4.8, [&](double u, double v, double) { return mix(0x183060, 0x0A0A20, int((v + 1) * 100 + u * 20)); });
+    img.set(int(ex) + 2, 26, 0xFFFFFF);
+    img.set(int(ex) + 3, 26, 0xFFFFFF);
+    img.set(int(ex) + 2, 27, 0xFFFFFF);
+    img.set(int(ex), 31, 0xA0D0FF);
+  }
+  for (int side = 0; side < 2; side++)  // cheeks
+    ellipse(side ? 50 : 14, 40, 3.5, 2.2, [&](double, double, double) { return 0xF08C9C; });
+  for (int x = 26; x <= 37; x++) {  // smile with a tooth
+    double t = (x - 31.5) / 5.5;
+    int y = 42 + int(std::lround(2.6 * (1 - t * t)));
+    img.set(x, y, ink);
+    if (x >= 29 && x <= 34) img.set(x, y - 1, x < 31 || x > 32 ? 0x802030 : 0xFFFFFF);
+  }
   return img;
 }
 
@@ -182,27 +201,62 @@ bool logo_width_ok(int w) {
   return (360 - rest) % 4 == 0;
 }
 
+// The maker's logotype: a kite emblem and a thin, widely spaced wordmark in sky colours,
+// nothing like the game's own chunky lettering. Width 272 keeps the slide on 4-pixel steps.
 Image make_logo(const GlyphSet &g) {
-  const int w = 256;  // rest position 32: 360 - 32 = 328 is a multiple of 4
-  Image img(w, 56);
-  LetterStyle st;
-  st.scale = 4;
-  st.ramp = {0xFFFFFF, 0xFFD870, 0xE87020};
-  st.outline = 0x301000;
-  st.outline_w = 1;
-  st.extrude = 3;
-  st.extrude_col = 0xA04010;
-  st.bevel = true;
-  st.spacing = 1;
-  draw_letters_centred(img, w / 2, 0, g, "KITESTONE", st);
+  const int w = 272, h = 40;
+  Image img(w, h);
+  // the kite: four facets of a diamond, a dark frame and a tail of bows
+  const int kx = 16, ky = 2, kh = 30, kw = 12;
+  for (int y = 0; y <= kh; y++)
+    for (int x = -kw; x <= kw; x++) {
+      double up = y < kh * 0.38 ? y / (kh * 0.38) : (kh - y) / (kh * 0.62);
+      double reach = kw * up;
+      if (std::abs(x) > reach + 0.5) continue;
+      bool edge = std::abs(x) > reach - 1.0;
+      bool top = y < kh * 0.38;
+      uint32_t c = top ? (x < 0 ? 0xF8FCFF : 0x8ADCF0) : (x < 0 ? 0x34A8D8 : 0x1C5C9C);
+      if (x == 0 || y == int(kh * 0.38)) c = 0x0C2238;
+      img.set(kx + x, ky + y, edge ? 0x0C2238 : c);
+    }
+  for (int k = 0; k < 6; k++) {  // tail: a wavy string with three little bows
+    int x = kx + 1 + k, y = ky + kh + 1 + (k & 1);
+    img.set(x, y, 0x0C2238);
+  }
+  for (int b = 0; b < 2; b++) {
+    int bx = kx + 3 + b * 5, by = ky + kh + 2 + (b & 1);
+    img.set(bx - 1, by, 0xFF8A40);
+    img.set(bx + 1, by, 0xFF8A40);
+    img.set(bx, by, 0xFFD060);
+  }
+  // wordmark: 2-pixel pen on a 1.8 scale, sky ramp, dark edge
+  const char *word = "KITESTONE";
+  int x = 40;
+  for (const char *c = word; *c; c++) {
+    InkMask m = pen_ink(*c, 1.8, 1.05, 22);
+    int maxx = 0;
+    for (int yy = 0; yy < m.h; yy++)
+      for (int xx = 0; xx < m.w; xx++)
+        if (m.at(xx, yy)) {
+          maxx = std::max(maxx, xx);
+          img.set(x + xx, 4 + yy, mix(0xFFFFFF, 0x7CD4F4, yy * 256 / 20));
+        }
+    x += maxx + 7;
+  }
+  Image letters = img;  // a 1-pixel dark edge keeps the thin letters crisp
+  for (int yy = 2; yy < 28; yy++)
+    for (int xx = 38; xx < w; xx++)
+      if (letters.get(xx, yy) == KEY && (letters.get(xx - 1, yy) != KEY || letters.get(xx + 1, yy) != KEY ||
+                                         letters.get(xx, yy - 1) != KEY || letters.get(xx, yy + 1) != KEY))
+        img.set(xx, yy, 0x0C2238);
+  // "GAMES" small and spaced under a thin rule, right-aligned with the wordmark
   LetterStyle sub;
   sub.scale = 1;
-  sub.ramp = {0xA0E8FF, 0x60A0E0};
+  sub.ramp = {0xFFE090, 0xFFA840};
   sub.outline_w = 0;
-  sub.spacing = 3;
-  int y = letters_height(st) + 4;
-  draw_letters_centred(img, w / 2, y, g, "GAMES", sub);
-  for (int x = 40; x < w - 40; x++)
-    if (std::abs(x - w / 2) > 30) img.set(x, y + 3, mix(0x2060A0, 0x000000, std::abs(x - w / 2) * 2));
+  sub.spacing = 4;
+  int gx = x - 7 - letters_width("GAMES", sub);
+  fill_rect(img, 40, 31, gx - 48, 1, 0x2C7CB0);
+  draw_letters(img, gx, 28, g, "GAMES", sub);
   return img;
 }

@@ -81,9 +81,22 @@ uint32_t planet_colour(double u, double v, double, void *) {
 
 uint32_t sun_colour(double, double v, double, void *) { return mix(0xFFF080, 0xFF4890, int((v + 1.0) * 128)); }
 
+// Areas of a picture that hold lettering, panels or the hero: x, y, w, h.
+struct Box {
+  int x, y, w, h;
+};
+using Boxes = std::vector<Box>;
+
+bool hits(const Boxes &keep, int x, int y, int w, int h, int margin) {
+  for (const Box &b : keep)
+    if (x < b.x + b.w + margin && b.x < x + w + margin && y < b.y + b.h + margin && b.y < y + h + margin) return true;
+  return false;
+}
+
 // Scene shared by the pictures of a theme.
 // On the title the sun of theme 1 sets beside the lettering, elsewhere in the middle.
-Image backdrop(int t, bool title = false) {
+// Theme 2's traces and chips stay out of the boxes in keep.
+Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
   const Look &L = kLooks[t];
   Image img(320, 240);
   if (t == 0) {
@@ -118,17 +131,19 @@ Image backdrop(int t, bool title = false) {
   } else {
     vgradient(img, 0, 0, 320, 240, L.sky);
     Rng rng(77);
-    for (int i = 0; i < 60; i++) {  // circuit traces with pads
+    for (int i = 0; i < 90; i++) {  // circuit traces with pads
       int x = rng.below(40) * 8, y = rng.below(30) * 8, len = 3 + rng.below(6);
       int dx = rng.below(2), dy = 1 - dx;
       uint32_t c = rng.below(4) == 0 ? 0x30A040 : 0x1A5A24;
+      if (hits(keep, x - 2, y - 2, dx * len * 8 + 4, dy * len * 8 + 4, 3)) continue;
       for (int k = 0; k < len * 8; k++) img.set(x + dx * k, y + dy * k, c);
       int ex = x + dx * len * 8, ey = y + dy * len * 8;
       fill_rect(img, ex - 1, ey - 1, 3, 3, shade(c, 60));
       img.set(ex, ey, 0x04140A);
     }
-    for (int i = 0; i < 7; i++) {  // chips
+    for (int i = 0; i < 12; i++) {  // chips
       int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4;
+      if (hits(keep, x, y - 1, 20, 14, 3)) continue;
       fill_rect(img, x, y, 20, 12, 0x0A1A10);
       for (int k = 1; k < 20; k += 3) {
         img.set(x + k, y - 1, 0x7AA070);
@@ -136,10 +151,12 @@ Image backdrop(int t, bool title = false) {
       }
       fill_rect(img, x, y, 20, 1, 0x2A4A30);
     }
-    for (int y = 0; y < 240; y++)  // canopy vignette keeps the edges calm
+    // canopy shade: a smooth darkening towards the edges and corners
+    for (int y = 0; y < 240; y++)
       for (int x = 0; x < 320; x++) {
-        int d = std::min({x, 319 - x, y, 239 - y});
-        if (d < 24) img.set(x, y, mix(img.get(x, y), 0x020804, (24 - d) * 7));
+        double u = (x - 159.5) / 160.0, v = (y - 119.5) / 120.0, r = u * u + v * v;
+        int a = int(std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 190);
+        img.set(x, y, mix(img.get(x, y), 0x020804, a));
       }
   }
   return img;
@@ -183,38 +200,78 @@ void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, i
     }
 }
 
-static void robot_big(Image &img, int x, int y, const Image &robot, int facing, int s, uint32_t shadow) {
-  for (int j = 0; j < 3; j++)  // soft floor shadow
-    for (int i = 2 * s; i < 14 * s; i++)
-      if (std::abs(i - 8 * s) + j * 4 * s / 3 < 6 * s)
-        img.set(x + i, y + 16 * s + j, mix(img.get(x + i, y + 16 * s + j), shadow, 140));
-  blit_scaled(img, x, y, robot, 16 * facing, 0, 16, 16, s);
+// The hero standing on the scene with a soft floor shadow under its feet (row 50 of the pose).
+static void hero_at(Image &img, int x, int y, const Image &hero, int floor = 51) {
+  for (int j = 0; j < 4; j++)
+    for (int i = 8; i < 48; i++)
+      if (std::abs(i - 28) * 4 + j * 20 < 80) img.set(x + i, y + floor + j - 1, mix(img.get(x + i, y + floor + j - 1), 0x000000, 130));
+  blit_all(img, x, y, hero);
 }
 
-Image make_title(int t, const GlyphSet &g, const Image &robot) {
+// The title's panel holds the menu, the lists and the credits. Its top rim is on rows
+// 106 and 107, right above the row where the credits are cut off; a raised tab from
+// x 58 to 261 makes room for the menu's first row at y 100. Below row 211 it opens onto
+// a near-black ledge on which the scroll line bounces and the bottom prompts sit.
+static bool in_title_panel(int x, int y) {
+  if (x < 4 || x > 315 || y < 96) return false;
+  if (y < 106) {  // the tab, with cut corners
+    if (x < 58 || x > 261) return false;
+    int cx = std::min(x - 58, 261 - x), cy = y - 96;
+    return cx + cy >= 3;
+  }
+  int cx = std::min(x - 4, 315 - x), cy = y - 106;
+  bool under_tab = x >= 56 && x <= 263;
+  return under_tab || cx + cy >= 3;
+}
+
+static void title_panel(Image &img, const Look &L, int alpha) {
+  Image src = img;
+  for (int y = 96; y < 240; y++)
+    for (int x = 0; x < 320; x++) {
+      if (!in_title_panel(x, y)) continue;
+      // distance to the outside, up to 2: the rim is two pixels wide
+      int edge = 3;
+      for (int d = 1; d <= 2 && edge == 3; d++)
+        for (int k = -d; k <= d && edge == 3; k++)
+          if (!in_title_panel(x + k, y - d) || !in_title_panel(x - d, y + k) || !in_title_panel(x + d, y + k))
+            edge = d;
+      uint32_t c = mix(src.get(x, y), L.panel, alpha);
+      if (y < 106) c = mix(c, L.rim, 14);  // the tab reads as a raised step
+      if (y >= 196) c = mix(c, 0x060608, std::min(256, (y - 196) * 16));  // fades into the ledge
+      if (y < 212) {
+        if (edge == 1) c = L.rim;
+        if (edge == 2) c = shade(L.rim, -130);
+      }
+      img.set(x, y, c);
+    }
+  for (int y = 212; y < 240; y++) fill_rect(img, 0, y, 320, 1, mix(0x060608, 0x000000, (y - 212) * 6));
+}
+
+Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, true);
+  Image img = backdrop(t, true, {{24, 6, 226, 84}, {252, 28, 56, 62}, {0, 92, 320, 148}});
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, 136, 10, g, "ZIBO", st);
-  robot_big(img, 258, 34, robot, t == 1 ? 2 : 0, 3, 0x000000);
-  // the lower part carries the menus, lists and the credits: a calm panel
-  panel(img, 4, 96, 312, 140, L, t == 1 ? 200 : 170);
+  hero_at(img, 252, 32, hero);
+  title_panel(img, L, t == 1 ? 200 : 180);
   return img;
 }
 
-Image make_letsgo(int t, const GlyphSet &g, const Image &robot) {
+uint32_t theme_rim(int t) { return kLooks[t].rim; }
+
+Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{0, 2, 84, 30}, {20, 54, 280, 50}, {128, 118, 64, 62}, {40, 202, 240, 28}});
   panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
-  robot_big(img, 136, 126, robot, 0, 3, 0x000000);
+  hero_at(img, 132, 122, hero);
   panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
   return img;
 }
 
-Image make_gameover(int t, const GlyphSet &g, const Image &robot) {
+Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {244, 170, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
   LetterStyle st = title_style(L, 7);
   st.ramp = {0xFFE0E0, 0xFF7060, 0xC02020, 0x701010};
@@ -223,20 +280,13 @@ Image make_gameover(int t, const GlyphSet &g, const Image &robot) {
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
   panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
-  // the robot knocked over on its side, greyed out
-  Image grey = robot;
-  for (auto &p : grey.px)
-    if (p != KEY) p = mix(p, 0x505060, 150);
-  Image lying(16, 16);
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) lying.set(15 - y, x, grey.get(x, y));
-  robot_big(img, 236, 168, lying, 0, 3, 0x000000);
+  hero_at(img, 248, 174, hero, 53);
   return img;
 }
 
-Image make_paused(int t, const GlyphSet &g, const Image &robot) {
+Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t);
+  Image img = backdrop(t, false, {{0, 2, 84, 30}, {44, 66, 232, 60}, {124, 138, 72, 48}, {0, 198, 140, 38}, {248, 172, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
@@ -246,8 +296,25 @@ Image make_paused(int t, const GlyphSet &g, const Image &robot) {
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
   panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
-  robot_big(img, 260, 178, robot, 1, 3, 0x000000);
+  hero_at(img, 252, 176, hero, 53);
   return img;
+}
+
+// Inset display: dark glass with a shadowed upper-left edge and a lit lower-right edge.
+static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++) {
+      int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
+      if (cx + cy < 1) continue;  // clipped corners
+      uint32_t c = mix(0x000000, L.panel, j & 1 ? 150 : 190);
+      if (j == 0 || i == 0)
+        c = 0x000000;
+      else if (j == h - 1 || i == w - 1)
+        c = shade(L.bar_line, 30);
+      else if (j == 1 || i == 1)
+        c = mix(0x000000, L.panel, 90);
+      img.set(x + i, y + j, c);
+    }
 }
 
 Image make_top(int t, const GlyphSet &g) {
@@ -259,13 +326,10 @@ Image make_top(int t, const GlyphSet &g) {
   fill_rect(img, 128, 31, 192, 1, L.bar_line);
   fill_rect(img, 127, 31, 1, 17, L.bar_line);
   fill_rect(img, 0, 47, 128, 1, L.bar_line);
-  // recessed display for LEVEL, TIME and the lives
-  for (int y = 3; y < 29; y++)
-    for (int x = 138; x < 316; x++) {
-      bool edge = y == 3 || y == 28 || x == 138 || x == 315;
-      img.set(x, y, edge ? (y == 28 || x == 315 ? shade(L.bar_line, 40) : 0x000000) : mix(0x000000, L.panel, 160));
-    }
-  for (int y = 4; y < 28; y += 2) fill_rect(img, 139, y, 176, 1, mix(0x000000, L.panel, 200));  // scanlines
+  // LEVEL and TIME (small text on rows 6 to 13) in one display ending at row 14,
+  // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
+  inset(img, 136, 2, 182, 13, L);
+  inset(img, 141, 16, 166, 16, L);
   LetterStyle st = title_style(L, 4);
   st.outline_w = 1;
   st.extrude = 2;

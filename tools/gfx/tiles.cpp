@@ -12,12 +12,14 @@ struct Style {
 };
 
 const Style kStyles[3] = {
-    // classic: flat faces, bold outlines, few colours
-    {0xC8C8C8, 0x8890A0, 0x505058, 0x3050C8, 0xD83030, 0xFFFFFF, 0x202020, 0xFFE020, true},
+    // classic: flat faces, bold outlines, few colours; single, double and solid are three
+    // clear steps of grey, the double dark enough for the robot to stand out on it
+    {0xDCDCD4, 0x5C6474, 0x34343C, 0x3050C8, 0xD83030, 0xFFFFFF, 0x202020, 0xFFE020, true},
     // set 1: cool glass and steel
     {0x58B8E8, 0x2860C0, 0x7C8494, 0x30A888, 0xF0A830, 0x402000, 0x301850, 0xC070FF, false},
     // set 2: warm sandstone and brick
-    {0xE0B070, 0xB84830, 0x6C5848, 0x8C9C38, 0xE8D848, 0x383000, 0x082838, 0x40F0E0, false},
+    // (the double is indigo, well away from the red backgrounds of the later levels)
+    {0xE0B070, 0x5A54B4, 0x6C5848, 0x8C9C38, 0xE8D848, 0x383000, 0x082838, 0x40F0E0, false},
 };
 
 // Plain tile face: bevelled or outlined, with a dark groove along the right and bottom edges.
@@ -72,20 +74,32 @@ void single_tile(Image &img, int ox, int oy, const Style &st) {
   rect_outline(img, ox + 4, oy + 4, 7, 7, shade(st.single, -40), shade(st.single, 60));
 }
 
-// Double tile: a raised inner panel on a thick base; frame -1 is still, 0..3 carry a diagonal shimmer.
+// Double tile: two layers, a base with its own rim and a raised inner slab with a second
+// rim and a cast shadow. Frame -1 is still; frames 0..3 pulse the slab's lit edge softly,
+// so nothing is painted across the neighbouring tiles.
 void double_tile(Image &img, int ox, int oy, const Style &st, int frame) {
-  face(img, ox, oy, st.dbl, st, 2, 2);
-  uint32_t panel = shade(st.dbl, st.flat ? -60 : 30);
-  fill_rect(img, ox + 4, oy + 4, 7, 7, panel);
-  rect_outline(img, ox + 3, oy + 3, 9, 9, shade(st.dbl, -110), shade(st.dbl, 90));
-  rect_outline(img, ox + 4, oy + 4, 7, 7, shade(panel, 90), shade(panel, -60));
-  if (frame < 0) return;
-  int c = frame * 8 - 1;
-  for (int y = 0; y < 15; y++)
-    for (int x = 0; x < 15; x++) {
-      int d = std::abs(x + y - c);
-      if (d <= 3) img.set(ox + x, oy + y, shade(img.get(ox + x, oy + y), d <= 1 ? 120 : 60));
+  face(img, ox, oy, st.dbl, st, 1, 2);
+  uint32_t slab = st.flat ? shade(st.dbl, 40) : shade(st.dbl, 36);
+  int glow = frame < 0 ? 0 : (frame == 3 ? 1 : frame);  // 0 1 2 1
+  // shadow of the slab on the base, to the bottom right
+  for (int i = 4; i <= 13; i++) {
+    img.set(ox + i, oy + 13, shade(st.dbl, -120));
+    img.set(ox + 13, oy + i, shade(st.dbl, -120));
+  }
+  fill_rect(img, ox + 3, oy + 3, 10, 10, slab);
+  for (int i = 3; i <= 12; i++) {  // the slab's rim: light top and left, dark bottom and right
+    img.set(ox + i, oy + 3, shade(slab, 100 + 40 * glow));
+    img.set(ox + 3, oy + i, shade(slab, 70 + 40 * glow));
+    img.set(ox + i, oy + 12, shade(slab, -110));
+    img.set(ox + 12, oy + i, shade(slab, -90));
+  }
+  rect_outline(img, ox + 5, oy + 5, 6, 6, shade(slab, -50), shade(slab, 60));  // second, inner rim
+  if (st.flat) {
+    for (int i = 2; i <= 13; i++) {  // classic: the slab outlined in black
+      img.set(ox + i, oy + 2, 0x000000);
+      img.set(ox + 2, oy + i, 0x000000);
     }
+  }
 }
 
 void solid_tile(Image &img, int ox, int oy, const Style &st) {
@@ -172,38 +186,48 @@ void tele_tile(Image &img, int ox, int oy, const Style &st, int frame) {
   img.set(ox + 7, oy + 7, shade(st.glow, 200));
 }
 
+// Explosion of a cracking double tile, nine frames: a white flash, a fireball filling
+// the cell, then debris and smoke flying out and thinning.
 void explosion(Image &img, int ox, int oy, int f) {
   Rng rng(uint32_t(100 + f));
-  double r = 2.0 + f * 0.85;
+  static const double radius[9] = {3.0, 5.5, 7.5, 8.2, 8.0, 7.0, 6.0, 4.5, 3.0};
+  double r = radius[f];
   for (int y = 0; y < 16; y++)
     for (int x = 0; x < 16; x++) {
       double dx = x - 7.5, dy = y - 7.5, d = std::sqrt(dx * dx + dy * dy);
       int n = rng.below(100);
-      double rr = r + (n % 5 - 2) * 0.4;
+      double rr = r + (n % 5 - 2) * 0.45;
       if (d > rr) continue;
       double t = d / rr;
       uint32_t c;
-      if (f < 5) {
-        if (t < 0.35 - f * 0.05)
-          c = 0xFFFFE8;
-        else if (t < 0.6)
-          c = 0xFFD840;
-        else if (t < 0.85)
-          c = 0xFF8020;
+      if (f <= 1) {  // the flash: white core, yellow rim
+        c = t < 0.6 ? 0xFFFFFF : (t < 0.85 ? 0xFFF6B0 : 0xFFD040);
+      } else if (f <= 4) {
+        double core = 0.55 - (f - 2) * 0.15;
+        if (t < core)
+          c = 0xFFFFF0;
+        else if (t < core + 0.2)
+          c = 0xFFE860;
+        else if (t < 0.82)
+          c = 0xFF9428;
         else
-          c = 0xC02810;
-      } else {
-        // smoke thins out: fewer, darker pixels each frame
-        if (n < (f - 4) * 20) continue;
-        c = t < 0.5 && f == 5 ? 0xFF9030 : (n & 1 ? 0x706860 : 0x4C4440);
-        if (t > 0.8 && f < 7) c = 0xB03818;
+          c = 0xD8381C;
+      } else {  // smoke, thinning out
+        if (n < (f - 4) * 18) continue;
+        c = t < 0.35 && f == 5 ? 0xFFB040 : (n & 1 ? 0x7A7068 : 0x4E4844);
+        if (t > 0.8 && f < 7) c = 0xB83C1C;
       }
       img.set(ox + x, oy + y, c);
     }
-  if (f >= 2 && f <= 6) {  // flying sparks
-    for (int k = 0; k < 6; k++) {
-      double a = k * 1.047 + f * 0.3, rad = 2.5 + f * 1.2;
-      img.set(ox + 7 + int(std::cos(a) * rad), oy + 7 + int(std::sin(a) * rad), 0xFFF0A0);
+  if (f >= 2 && f <= 8) {  // debris: dark chips with a glowing edge, flying outwards
+    for (int k = 0; k < 8; k++) {
+      double a = k * 0.785 + 0.3 + (k & 1) * 0.2, rad = 3.0 + (f - 2) * (1.1 + (k % 3) * 0.2);
+      int x = 7 + int(std::lround(std::cos(a) * rad)), y = 7 + int(std::lround(std::sin(a) * rad)) + (f - 2) / 2;
+      if (x < 0 || y < 0 || x > 14 || y > 14) continue;
+      img.set(ox + x, oy + y, f < 6 ? 0xFFE080 : 0x8A7A6A);
+      img.set(ox + x + 1, oy + y, 0x3A3230);
+      img.set(ox + x, oy + y + 1, 0x3A3230);
+      img.set(ox + x + 1, oy + y + 1, 0x201C1C);
     }
   }
 }

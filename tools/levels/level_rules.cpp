@@ -11,45 +11,16 @@ namespace {
 const int kDx[4] = {0, 0, -1, 1};
 const int kDy[4] = {-1, 1, 0, 0};
 const char kMoveChar[] = "UDLR";
+// The rules' facing of each move U, D, L, R.
+const int kFace[4] = {FACE_UP, FACE_DOWN, FACE_LEFT, FACE_RIGHT};
 
-int is_counted(int t) { return t == 1 || t == 2; }
-int is_arrow(int t) { return t >= 6 && t <= 9; }
-int arrow_dir(int t) { return t - 6; }  // 6 up, 7 down, 8 left, 9 right
+int is_counted(int t) { return t == TILE_SINGLE || t == TILE_DOUBLE; }
+int is_arrow(int t) { return rules_arrow_face(t) >= 0; }
 
-// Whether the tile under the robot lets it start a move in dir.
-int tile_allows(int t, int dir) {
-  if (t == 4) return dir == DIR_UP || dir == DIR_DOWN;
-  if (t == 5) return dir == DIR_LEFT || dir == DIR_RIGHT;
-  if (is_arrow(t)) return arrow_dir(t) == dir;
-  return 1;
-}
-
-// Whether the target cell accepts a walk in dir (arrows and teleports skip this test).
-int target_accepts(int t, int dir) {
-  if (t == 5) return dir == DIR_LEFT || dir == DIR_RIGHT;
-  if (t == 4) return dir == DIR_UP || dir == DIR_DOWN;
-  return 1;
-}
-
-void step_onto(Board *b, int x, int y) {
-  b->rx = x;
-  b->ry = y;
-  if (is_counted(b->type[y][x])) b->state[y][x]++;
-}
-
-// The engine's per-frame sweep: left singles vanish, left doubles crack.
-void clear_left(Board *b) {
-  for (int y = 1; y <= LV_H; y++)
-    for (int x = 1; x <= LV_W; x++) {
-      if (b->state[y][x] < 2) continue;
-      if (b->type[y][x] == 1) {
-        b->type[y][x] = 0;
-        b->tiles_left--;
-      } else if (b->type[y][x] == 2) {
-        b->type[y][x] = 1;
-      }
-      b->state[y][x] = 0;
-    }
+// The board as the rules see it: no clock, no points.
+RulesGrid grid_of(Board *b) {
+  return RulesGrid{&b->type[0][0], &b->state[0][0], 1, &b->tiles_left, nullptr, nullptr,
+                   b->t1x,         b->t1y,          b->t2x, b->t2y};
 }
 
 int is_tele(const Board &b, int x, int y) { return (x == b.t1x && y == b.t1y) || (x == b.t2x && y == b.t2y); }
@@ -57,68 +28,59 @@ int is_tele(const Board &b, int x, int y) { return (x == b.t1x && y == b.t1y) ||
 }  // namespace
 
 void board_from_level(Board *b, const LevelSource &src) {
-  memset(b, 0, sizeof *b);
-  int teles = 0, counted = 0;
+  static_assert(B_ROWS == MAP_ROWS && B_COLS == MAP_COLS, "a board is the game's grid");
+  static MapCell grid[MAP_ROWS][MAP_COLS];
+  memset(grid, 0, sizeof grid);
   for (int y = 1; y <= LV_H; y++)
     for (int x = 1; x <= LV_W; x++) {
       const LevelRecord &r = src.rec[y - 1][x - 1];
-      int px = r.pic_x, py = r.pic_y;
-      if (r.tele != 0 || (px == 5 && py == 2)) {
-        if (teles == 0) {
-          b->t1x = x;
-          b->t1y = y;
-        } else if (teles == 1) {
-          b->t2x = x;
-          b->t2y = y;
-        }
-        teles++;
-      }
-      if (r.start != 0 || (px == 1 && py == 3)) {
-        px = 3;
-        py = 1;
-        b->rx = x;
-        b->ry = y;
-      }
-      int t = 0;
-      if (px >= 1 && px <= 5 && (py == 1 || py == 2)) t = py == 1 ? px : px + 5;
-      b->type[y][x] = (uint8_t)t;
-      if (is_counted(t)) counted++;
+      rules_record_to_cell(r.start, r.pic_x, r.pic_y, r.tele, &grid[y][x]);
     }
-  b->tiles_left = counted;
-  b->limit = counted < 20 ? 20 : (counted > 99 ? 99 : counted);
+  MapDataRecord md;
+  rules_setup_level(grid, &md, 0);
+  memset(b, 0, sizeof *b);
+  for (int y = 0; y < B_ROWS; y++)
+    for (int x = 0; x < B_COLS; x++) b->type[y][x] = grid[y][x].type;
+  b->rx = md.start_x;
+  b->ry = md.start_y;
+  b->t1x = md.tele1_x;
+  b->t1y = md.tele1_y;
+  b->t2x = md.tele2_x;
+  b->t2y = md.tele2_y;
+  b->tiles_left = md.tiles_left;
+  b->limit = md.time;
 }
 
-int board_falls_now(const Board &b) { return b.type[b.ry][b.rx] == 0; }
+int board_falls_now(const Board &b) {
+  RulesGrid g = grid_of(const_cast<Board *>(&b));
+  return rules_type(&g, b.rx, b.ry) == TILE_EMPTY;
+}
 
+// One move frame by frame through the rules: the frame it is asked for, then the frames of
+// motion until the robot stands again; each arrow push adds its frames.
 MoveResult board_move(Board *b, int dir, int *frames, int *pushes) {
-  int x = b->rx, y = b->ry;
-  int tx = x + kDx[dir], ty = y + kDy[dir];
-  if (!tile_allows(b->type[y][x], dir) || !target_accepts(b->type[ty][tx], dir)) return MOVE_REFUSED;
-  if (b->state[y][x] == 1) b->state[y][x] = 2;
-  step_onto(b, tx, ty);
-  clear_left(b);
-  *frames += FRAMES_PER_STEP;
-  for (int n = 0;; n++) {
-    // Arrival: teleport first, then an arrow pushes on without any test.
-    if (b->rx == b->t1x && b->ry == b->t1y) {
-      b->rx = b->t2x;
-      b->ry = b->t2y;
-    } else if (b->rx == b->t2x && b->ry == b->t2y) {
-      b->rx = b->t1x;
-      b->ry = b->t1y;
-    }
-    int t = b->type[b->ry][b->rx];
-    if (!is_arrow(t)) break;
-    if (n >= MAX_PUSHES) return MOVE_LOOP;
-    if (b->state[b->ry][b->rx] == 1) b->state[b->ry][b->rx] = 2;
-    int d = arrow_dir(t);
-    step_onto(b, b->rx + kDx[d], b->ry + kDy[d]);
-    clear_left(b);
-    *frames += FRAMES_PER_PUSH;
-    (*pushes)++;
+  RulesGrid g = grid_of(b);
+  RobotState r = {b->rx, b->ry, -1, 0, 0};
+  if (!rules_can_start(&g, &r, kFace[dir])) return MOVE_REFUSED;
+  static RuleEvents ev;
+  RulesOutcome end = rules_frame(&g, &r, FACE_BIT(kFace[dir]), 0, &ev);
+  int n = 1, pushed = 0;
+  while (end == RULES_PLAYING && r.move >= 0) {
+    end = rules_frame(&g, &r, 0, 0, &ev);
+    for (int i = 0; i < ev.count; i++)
+      if (ev.ev[i].kind == EV_PUSH) {
+        // Caught in an arrow loop: it would ride until the time runs out.
+        if (pushed == MAX_PUSHES) return MOVE_LOOP;
+        pushed++;
+      }
+    n++;
   }
-  if (b->type[b->ry][b->rx] == 0) return MOVE_FELL;
-  if (b->tiles_left == 0) return MOVE_WON;
+  b->rx = r.cx;
+  b->ry = r.cy;
+  *frames += n;
+  *pushes += pushed;
+  if (end == RULES_FELL) return MOVE_FELL;
+  if (end == RULES_WON) return MOVE_WON;
   return MOVE_OK;
 }
 
@@ -203,6 +165,7 @@ Key make_key(const Search &s, const Board &b) {
 // Cells the robot could still enter if no tile vanished from now on. A counted tile out
 // of that set can never be cleared.
 bool all_counted_reachable(const Board &b) {
+  RulesGrid g = grid_of(const_cast<Board *>(&b));
   static uint8_t stand[B_ROWS][B_COLS], touch[B_ROWS][B_COLS];
   memset(stand, 0, sizeof stand);
   memset(touch, 0, sizeof touch);
@@ -214,21 +177,16 @@ bool all_counted_reachable(const Board &b) {
     int x = queue[head][0], y = queue[head++][1];
     for (int d = 0; d < 4; d++) {
       int cx = x + kDx[d], cy = y + kDy[d];
-      if (!tile_allows(b.type[y][x], d) || !target_accepts(b.type[cy][cx], d)) continue;
+      RobotState r = {x, y, -1, 0, 0};
+      if (!rules_can_start(&g, &r, kFace[d])) continue;
       touch[cy][cx] = 1;
       for (int n = 0; n < 64; n++) {
-        if (cx == b.t1x && cy == b.t1y) {
-          cx = b.t2x;
-          cy = b.t2y;
-        } else if (cx == b.t2x && cy == b.t2y) {
-          cx = b.t1x;
-          cy = b.t1y;
-        }
+        rules_teleport(&g, &cx, &cy);
         touch[cy][cx] = 1;
-        int t = b.type[cy][cx];
-        if (!is_arrow(t)) break;
-        cx += kDx[arrow_dir(t)];
-        cy += kDy[arrow_dir(t)];
+        int f = rules_arrow_face(b.type[cy][cx]);
+        if (f < 0) break;
+        cx += FACE_DX[f];
+        cy += FACE_DY[f];
         touch[cy][cx] = 1;
       }
       if (b.type[cy][cx] == 0 || is_arrow(b.type[cy][cx]) || stand[cy][cx]) continue;

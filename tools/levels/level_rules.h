@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/rules.h"
 #include "level_src.h"
 
 #define B_ROWS 14
@@ -23,9 +24,10 @@
 enum { DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT };
 
 // A level in play: what the engine keeps per cell plus the robot and the teleporter ends.
+// The moves are played by the game's own rules (core/rules.h).
 struct Board {
-  uint8_t type[B_ROWS][B_COLS];
-  uint8_t state[B_ROWS][B_COLS];
+  int32_t type[B_ROWS][B_COLS];
+  int32_t state[B_ROWS][B_COLS];
   int rx, ry;              // robot cell
   int t1x, t1y, t2x, t2y;  // teleporter ends, (0, 0) when missing
   int tiles_left;          // counted tiles (single, double) left
@@ -34,7 +36,7 @@ struct Board {
 
 enum MoveResult { MOVE_REFUSED, MOVE_OK, MOVE_FELL, MOVE_WON, MOVE_LOOP };
 
-// Builds the board from records exactly as the game's loader does.
+// Builds the board from records with the game's own loader rules.
 void board_from_level(Board *b, const LevelSource &src);
 // Plays one asked-for move while standing; adds its frames and pushes to the counters.
 MoveResult board_move(Board *b, int dir, int *frames, int *pushes);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "synth.h"
 #include "system/sound.h"
 
@@ -100,13 +101,22 @@ static int stats_wav(const char *path) {
     return 1;
   }
   int chans = w[22] | w[23] << 8, rate = w[24] | w[25] << 8 | w[26] << 16, bits = w[34] | w[35] << 8;
+  if (chans < 1 || chans > 8 || rate < 1000 || rate > 192000) {
+    fprintf(stderr, "%s: bad WAV format (%d channels at %d Hz)\n", path, chans, rate);
+    return 1;
+  }
   size_t pos = 12;
   while (pos + 8 <= w.size()) {
     size_t len = w[pos + 4] | w[pos + 5] << 8 | w[pos + 6] << 16 | (size_t)w[pos + 7] << 24;
     if (!memcmp(&w[pos], "data", 4) && bits == 16) {
       len = std::min(len, w.size() - pos - 8);
+      size_t frames = len / 2 / chans;
+      std::vector<int16_t> pcm(frames * chans);
+      memcpy(pcm.data(), &w[pos + 8], pcm.size() * 2);  // the data chunk may sit at an odd offset
       printf("%s: ", path);
-      print_stats((const int16_t *)&w[pos + 8], len / 2 / chans, chans, rate, 0);
+      print_stats(pcm.data(), frames, chans, rate, 0);
+      loud::print_line(loud::from16(pcm.data(), frames, chans, rate));
+      printf("\n");
       return 0;
     }
     pos += 8 + len + (len & 1);
@@ -153,6 +163,8 @@ int main(int argc, char **argv) {
   size_t seam = loops > 1 ? find_seam(mod, pcm, volume) : 0;
   printf("%s: module length %d ms  ", argv[opt], ms);
   print_stats(pcm.data(), pcm.size() / 2, 2, mpFrequency, seam);
+  loud::print_line(loud::from16(pcm.data(), pcm.size() / 2, 2, mpFrequency));
+  printf("\n");
   if (!synth::write_wav16_stereo(argv[opt + 1], pcm.data(), pcm.size() / 2, mpFrequency)) {
     fprintf(stderr, "%s: cannot write\n", argv[opt + 1]);
     return 1;

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) in build-fuzz/ and runs each
+# for SECONDS (default 600), one after the other. Stops at the first finding and prints
+# its reproducer. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+shift || true
+bash scripts/setup.sh
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIBO_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target fuzz
+
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source)
+findings=build-fuzz/fuzz-findings
+mkdir -p "$findings"
+for t in "${targets[@]}"; do
+  corpus=build-fuzz/fuzz-corpus/$t
+  mkdir -p "$corpus"
+  log=build-fuzz/fuzz-$t.log
+  echo "== fuzz $t for ${seconds}s"
+  if ! nice -n 19 "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$findings/$t-" "$corpus" "build-fuzz/fuzz-seeds/$t" >"$log" 2>&1; then
+    tail -n 40 "$log"
+    repro=$(ls -t "$findings/$t-"* 2>/dev/null | head -n 1 || true)
+    echo "FINDING in $t: reproducer ${repro:-none}"
+    echo "reproduce: build-fuzz/fuzz/fuzz_$t ${repro:-INPUT}"
+    exit 1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*' || echo '?')
+  echo "   $t: $runs runs, coverage $cov edges, no finding"
+done

@@ -1,0 +1,216 @@
+// Rules the pictures keep so that the game's screens read well: texts inside their panels,
+// fonts that fit their cells and stand out on the tiles, a hero drawn at its own size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "art.h"
+#include "gfxset.h"
+#include "image.h"
+#include "themes.h"
+
+namespace {
+
+using Set = std::map<std::string, Image>;
+
+const Set &pictures() {
+  static Set set = [] {
+    std::vector<std::pair<std::string, Image>> v;
+    std::string err;
+    EXPECT_TRUE(build_all(GFX_ASSETS, v, err)) << err;
+    return Set(v.begin(), v.end());
+  }();
+  return set;
+}
+
+std::string suffix(int theme) { return theme == 0 ? "" : std::to_string(theme + 1); }
+
+double luminance(uint32_t c) {
+  auto lin = [](int v) {
+    double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(red(c)) + 0.7152 * lin(green(c)) + 0.0722 * lin(blue(c));
+}
+
+double contrast(uint32_t a, uint32_t b) {
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Rect {
+  const char *what;
+  int x, y, w, h;
+};
+
+// True when a rim pixel lies inside the rectangle: the text would cross it.
+bool rim_in_rect(const Image &img, uint32_t rim, const Rect &r) {
+  for (int y = r.y; y < r.y + r.h; y++)
+    for (int x = r.x; x < r.x + r.w; x++)
+      if (img.get(x, y) == rim) return true;
+  return false;
+}
+
+// A text is inside a panel when a rim lies above it and, on either side, a rim or the
+// picture's edge (panels may run off the screen).
+bool enclosed(const Image &img, uint32_t rim, const Rect &r) {
+  int my = r.y + r.h / 2, mx = r.x + r.w / 2;
+  bool up = false, left = false, right = false;
+  for (int y = r.y - 1; y >= 0 && !up; y--) up = img.get(mx, y) == rim;
+  for (int x = r.x - 1; x >= -1 && !left; x--) left = x < 0 || img.get(x, my) == rim;
+  for (int x = r.x + r.w; x <= img.w && !right; x++) right = x == img.w || img.get(x, my) == rim;
+  return up && left && right;
+}
+
+TEST(PictureRules, TitleTextsStayInsideThePanelOnEveryTheme) {
+  // Every text the game draws on the title picture (menu rows with their markers, password,
+  // settings and controls lists, highscores, new-highscore entry, credits, end texts,
+  // bottom prompts) falls in these areas.
+  const Rect texts[] = {
+      {"menu rows and markers", 64, 100, 192, 112},
+      {"credits band and every list", 8, 108, 304, 132},
+  };
+  for (int t = 0; t < 3; t++) {
+    SCOPED_TRACE("theme " + std::to_string(t));
+    const Image &img = pictures().at("zibo-title" + suffix(t));
+    uint32_t rim = theme_rim(t);
+    // the top rim sits on rows 106 and 107, where the credits are cut off
+    for (int x : {8, 30, 50, 270, 290, 311}) {
+      EXPECT_EQ(img.get(x, 106), rim) << "x " << x;
+      EXPECT_NE(img.get(x, 105), rim) << "x " << x;
+    }
+    for (const Rect &r : texts) {
+      EXPECT_FALSE(rim_in_rect(img, rim, r)) << r.what;
+      EXPECT_TRUE(enclosed(img, rim, r)) << r.what;
+    }
+    // no rim where the scroll line bounces (its strip starts at row 214)
+    EXPECT_FALSE(rim_in_rect(img, rim, {"ledge", 0, 212, 320, 28}));
+  }
+}
+
+TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
+  struct Line {
+    const char *picture;
+    Rect r;
+  } lines[] = {
+      {"zibo-letsgo", {"password", 4, 8, 64, 20}},
+      {"zibo-letsgo", {"press a button", 48, 208, 224, 16}},
+      {"zibo-paused", {"password", 5, 8, 72, 20}},
+      {"zibo-paused", {"menu", 2, 204, 64, 16}},
+      {"zibo-paused", {"menu entry", 2, 224, 128, 8}},
+      {"zibo-gameover", {"continue", 2, 192, 128, 16}},
+      {"zibo-gameover", {"yes or no", 2, 216, 24, 8}},
+  };
+  for (int t = 0; t < 3; t++)
+    for (const Line &l : lines) {
+      SCOPED_TRACE(std::string(l.picture) + suffix(t) + " " + l.r.what);
+      const Image &img = pictures().at(l.picture + suffix(t));
+      EXPECT_FALSE(rim_in_rect(img, theme_rim(t), l.r));
+      EXPECT_TRUE(enclosed(img, theme_rim(t), l.r));
+    }
+}
+
+TEST(PictureRules, HudKeepsItsTextsAndLivesOnDarkDisplays) {
+  // LEVEL and TIME (rows 6 to 13) and the life icons (rows 17 to 30 of x 145 to 302) sit on
+  // dark glass; the background strip shows through at x 128 to 319, rows 32 to 47.
+  for (int t = 0; t < 3; t++) {
+    SCOPED_TRACE("theme " + std::to_string(t));
+    const Image &top = pictures().at("zibo-top" + suffix(t));
+    for (const Rect &r : {Rect{"level and time", 144, 5, 168, 9}, Rect{"lives", 144, 17, 160, 14}})
+      for (int y = r.y; y < r.y + r.h; y++)
+        for (int x = r.x; x < r.x + r.w; x++) ASSERT_LT(luminance(top.get(x, y)), 0.05) << r.what << " " << x << "," << y;
+    for (int y = 32; y < 48; y++) EXPECT_EQ(top.get(200, y), KEY);
+  }
+}
+
+TEST(PictureRules, LargeFontStandsOutOnEveryTileSet) {
+  // The letters keep a dark edge at least 7:1 against every set's single-tile face, and
+  // their ink averages at least 4.5:1 against that edge: no word melts into the tiles.
+  const Image &font = pictures().at("fontbig");
+  for (const char *word : {"TIME UP", "OUCH", "WELL DONE", "SPLENDID!"})
+    for (const char *c = word; *c; c++) {
+      if (*c == ' ') continue;
+      int y0 = (*c - 32) * 32;
+      uint32_t edge = 0;
+      double ink_lum = 0;
+      int ink = 0;
+      for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+          uint32_t p = font.get(x, y0 + y);
+          if (p == KEY) continue;
+          if (!edge) edge = p;  // the first pixel met from the top left is the edge
+          if (p != edge && luminance(p) > 0.02) ink_lum += luminance(p), ink++;
+        }
+      ASSERT_GT(ink, 0) << *c;
+      double mean = ink_lum / ink;
+      EXPECT_GE((mean + 0.05) / (luminance(edge) + 0.05), 4.5) << *c;
+      for (int set = 0; set < 3; set++) {
+        const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
+        EXPECT_GE(contrast(edge, tiles.get(7, 7)), 7.0) << *c << " on set " << set;
+      }
+    }
+}
+
+TEST(PictureRules, MediumGlyphsFitTheirCellsAndTheMarkerClearsTheLineBelow) {
+  const Image &font = pictures().at("fontmedium");
+  int lowest_top = 16;
+  for (int code = 33; code <= 126; code++) {
+    int top = 16, bottom = -1;
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++)
+        if (font.get(x, (code - 32) * 16 + y) != KEY) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          // column 0 stays empty, so neighbouring glyphs never touch
+          ASSERT_GT(x, 0) << char(code);
+        }
+    if (code == '~') {
+      EXPECT_EQ(bottom, -1) << "the end marker draws nothing";
+      continue;
+    }
+    ASSERT_GE(bottom, 0) << char(code);
+    EXPECT_LE(bottom - top + 1, 15) << char(code);
+    if (code >= 'A' && code <= 'Z') lowest_top = std::min(lowest_top, top);
+  }
+  // the marker "." is drawn 14 rows above the password verdict: a gap must stay between them
+  int marker_bottom = -1;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++)
+      if (font.get(x, ('.' - 32) * 16 + y) != KEY) marker_bottom = std::max(marker_bottom, y);
+  EXPECT_GE(14 + lowest_top - marker_bottom, 2);
+}
+
+TEST(PictureRules, HeroPosesAreDrawnAtTheirOwnSize) {
+  std::map<std::string, Image> art;
+  std::string err;
+  ASSERT_TRUE(load_art(std::string(GFX_ASSETS) + "/hero.txt", art, err)) << err;
+  for (const char *pose : {"hero-wave", "hero-ready", "hero-sleep", "hero-fallen"}) {
+    SCOPED_TRACE(pose);
+    ASSERT_TRUE(art.count(pose));
+    const Image &img = art.at(pose);
+    EXPECT_EQ(img.w, 56);
+    EXPECT_EQ(img.h, 56);
+    // not an enlargement: at no scale and alignment is it made only of one-colour blocks
+    for (int s = 2; s <= 4; s++)
+      for (int oy = 0; oy < s; oy++)
+        for (int ox = 0; ox < s; ox++) {
+          bool blocks = true;
+          for (int by = oy - s; by < img.h && blocks; by += s)
+            for (int bx = ox - s; bx < img.w && blocks; bx += s)
+              for (int k = 0; k < s * s && blocks; k++) blocks = img.get(bx + k % s, by + k / s) == img.get(bx, by) ||
+                                                                (bx + k % s < 0 || by + k / s < 0);
+          EXPECT_FALSE(blocks) << "made of " << s << " x " << s << " blocks";
+        }
+  }
+}
+
+TEST(PictureRules, IntroMascotNeverReachesTheLogo) {
+  // The mascot swings 8 pixels about (160, 100); the logo stands with its bottom at row 180.
+  // Each frame erases both where they were, so an overlap would cut holes in the logo.
+  const Image &tumo = pictures().at("ks-tumo"), &logo = pictures().at("ks-logo");
+  EXPECT_LE(100 - tumo.h / 2 + 8 + tumo.h, 180 - logo.h);
+}
+
+}  // namespace
