@@ -5,6 +5,7 @@
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
 // Exit 1 when a level fails: bad source, shipped solution not winning or too slow, or
 // the search proves no solution.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,7 +72,7 @@ bool check_level(const char *path, long budget, long move_budget, Row *row) {
   row->steps = rp.moves_done;
   row->pushes = rp.pushes;
   row->seconds = solution_seconds(rp.frames);
-  row->used_pct = (int)(100.0 * row->seconds / usable_seconds(b.limit) + 0.5);
+  row->used_pct = (int)lround(100.0 * row->seconds / usable_seconds(b.limit));
   SolveStats st = solve_level(b, budget);
   row->search = st.solved;
   row->nodes = st.nodes;
