@@ -239,7 +239,9 @@ void end_stroke(void) {
   ed_checkpoint_unused();
 }
 
-void click(int mx, int my, int button) {
+}  // namespace
+
+void editor_click(int mx, int my, int button) {
   end_stroke();
   if (title_mode) return;
   if (my >= FIELD_Y) {
@@ -260,6 +262,14 @@ void click(int mx, int my, int button) {
     else if (mx >= ROUTE_X) show_route();
   }
 }
+
+void editor_drag(int mx, int my) {
+  if (painting) paint_at(mx, my, painting);
+}
+
+void editor_release(void) { end_stroke(); }
+
+namespace {
 
 void title_key(int sym) {
   if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
@@ -330,12 +340,12 @@ int handle_input(void) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)
-          click(ev.button.x / scale, ev.button.y / scale, ev.button.button);
+          editor_click(ev.button.x / scale, ev.button.y / scale, ev.button.button);
         if (quit_zibo) return 1;
         break;
-      case SDL_MOUSEBUTTONUP: end_stroke(); break;
+      case SDL_MOUSEBUTTONUP: editor_release(); break;
       case SDL_MOUSEMOTION:
-        if (painting && (ev.motion.state & SDL_BUTTON(painting))) paint_at(ev.motion.x / scale, ev.motion.y / scale, painting);
+        if (painting && (ev.motion.state & SDL_BUTTON(painting))) editor_drag(ev.motion.x / scale, ev.motion.y / scale);
         break;
       default: break;
     }
