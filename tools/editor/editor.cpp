@@ -37,7 +37,7 @@ const char TOOL_KEYS[ED_PALETTE + 1] = "0123456789tsmx";
 const char *SET_NAMES[3] = {"SET 1", "SET 2", "CLASSIC"};
 
 char path[PATH_MAX] = "new-level.txt";
-int level_number = 1;  // shown in the HUD; picks the background like the game's level
+int level_number = 1;  // of a shipped file name: the HUD's level and the background
 int painting = 0;      // mouse button of the stroke under way, 0 when none
 int changed = 0;       // level changed this frame: ask for a new verdict
 int title_mode = 0;
@@ -61,10 +61,11 @@ int held_shift(void) { return plat_key_held(SDLK_LSHIFT) || plat_key_held(SDLK_R
 void apply_tileset(void) {
   classic_mode = ed_tileset == 2;
   maxmap = classic_mode ? 32 : 48;
-  if (ed_tileset == 0 && (level_number < 1 || level_number > 24)) level_number = 1;
-  if (ed_tileset == 1 && (level_number <= 24 || level_number > 48)) level_number = 25;
-  if (ed_tileset == 2 && (level_number < 1 || level_number > 32)) level_number = 1;
-  curr_map = level_number;
+  int n = level_number;
+  if (ed_tileset == 0 && n > 24) n = 1;
+  if (ed_tileset == 1 && n <= 24) n = 25;
+  if (ed_tileset == 2 && n > 32) n = 1;
+  curr_map = n;
   tiles = classic_mode ? classic_tiles : (curr_map <= maxmap / 2 ? tiles1 : tiles2);
   setup_backgroundpattern();
 }
@@ -144,8 +145,14 @@ void draw_panel(void) {
   fill(0, 0, 320, FIELD_Y, SDL_MapRGB(screen->format, 16, 16, 40));
   for (int i = 0; i < ED_PALETTE; i++) {
     int x = 1 + PAL_STEP * i;
-    if (i == ed_tool) fill(x - 1, PAL_Y - 1, 18, 18, SDL_MapRGB(screen->format, 255, 255, 255));
     draw_tool(i, x, PAL_Y);
+    if (i == ed_tool) {  // a yellow frame round the chosen tile
+      Uint32 c = SDL_MapRGB(screen->format, 255, 220, 0);
+      fill(x - 1, PAL_Y - 1, 18, 1, c);
+      fill(x - 1, PAL_Y + 16, 18, 1, c);
+      fill(x - 1, PAL_Y, 1, 16, c);
+      fill(x + 16, PAL_Y, 1, 16, c);
+    }
   }
   snprintf(tmp_string, sizeof tmp_string, "%s~", SET_NAMES[ed_tileset]);
   put_text1(screen, SET_X, 5, tmp_string);
@@ -232,7 +239,9 @@ void end_stroke(void) {
   ed_checkpoint_unused();
 }
 
-void click(int mx, int my, int button) {
+}  // namespace
+
+void editor_click(int mx, int my, int button) {
   end_stroke();
   if (title_mode) return;
   if (my >= FIELD_Y) {
@@ -253,6 +262,14 @@ void click(int mx, int my, int button) {
     else if (mx >= ROUTE_X) show_route();
   }
 }
+
+void editor_drag(int mx, int my) {
+  if (painting) paint_at(mx, my, painting);
+}
+
+void editor_release(void) { end_stroke(); }
+
+namespace {
 
 void title_key(int sym) {
   if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
@@ -323,12 +340,12 @@ int handle_input(void) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)
-          click(ev.button.x / scale, ev.button.y / scale, ev.button.button);
+          editor_click(ev.button.x / scale, ev.button.y / scale, ev.button.button);
         if (quit_zibo) return 1;
         break;
-      case SDL_MOUSEBUTTONUP: end_stroke(); break;
+      case SDL_MOUSEBUTTONUP: editor_release(); break;
       case SDL_MOUSEMOTION:
-        if (painting && (ev.motion.state & SDL_BUTTON(painting))) paint_at(ev.motion.x / scale, ev.motion.y / scale, painting);
+        if (painting && (ev.motion.state & SDL_BUTTON(painting))) editor_drag(ev.motion.x / scale, ev.motion.y / scale);
         break;
       default: break;
     }
