@@ -59,4 +59,7 @@ file -L "build-$arch/zibo"
 [ "${ZIBO_CROSS_NO_TESTS:-0}" = 1 ] && exit 0
 echo "== $arch tests under qemu"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --test-dir "build-$arch" --output-on-failure -j"$jobs"
+# The soak runs (50,000 frames of a random player, twice) take many minutes under qemu and
+# start the game by exec, which needs the host to run target programs itself: they run in
+# the native and sanitizer builds.
+ctest --test-dir "build-$arch" --output-on-failure -j"$jobs" -E '^soak_'

@@ -25,9 +25,7 @@ class E2ETest : public ::testing::Test {
   std::string dir;
   std::vector<Line> lines;
 
-  void SetUp() override {
-    dir = make_game_dir();
-  }
+  void SetUp() override { dir = make_game_dir(); }
 
   void write_file(const std::string &name, const std::string &text) { std::ofstream(dir + "/" + name) << text; }
 

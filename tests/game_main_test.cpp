@@ -146,8 +146,8 @@ TEST(GameMain, FallAfterLeavingInTheSameFrameEndsTheGame) {
   std::vector<std::string> t = trace_lines(r.dir + "/trace.txt", true);
   int i = find_from(t, "pause 3", 0);
   ASSERT_GE(i, 0) << read_text(r.dir + "/trace.txt");
-  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0", music_text(MUS_MENU, -1),
-                                   "screen menu"};
+  std::vector<std::string> want = {"screen sequence 3", "screen sequence 6", "fall 1 lives -1 score 0",
+                                   music_text(MUS_MENU, -1), "screen menu"};
   for (size_t k = 0; k < want.size(); k++) {
     ASSERT_LT(i + 1 + k, t.size());
     EXPECT_EQ(t[i + 1 + k], want[k]);

@@ -80,7 +80,7 @@ class IconPng : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
   int run(const std::string &args) {
-    std::string cmd = "'" + build_dir() + "/iconpng' '" + dir + "/gfx.ksa' " + args + " 2>'" + dir + "/err'";
+    std::string cmd = ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/gfx.ksa' " + args + " 2>'" + dir + "/err'";
     int status = system(cmd.c_str());
     std::vector<unsigned char> e = read_bytes(dir + "/err");
     err.assign(e.begin(), e.end());
@@ -149,7 +149,7 @@ TEST_F(IconPng, Refusals) {
     EXPECT_EQ(run(c.args), c.status) << c.args;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.args << ": " << err;
   }
-  std::string cmd = "'" + build_dir() + "/iconpng' '" + dir + "/err' pic 0 0 1 1 16 out.png 2>/dev/null";
+  std::string cmd = ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/err' pic 0 0 1 1 16 out.png 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(system(cmd.c_str())), 1) << "not an archive";
 }
 

@@ -91,10 +91,18 @@ EngineState &at = engine_state;
 
 // The grid in play as the rules core sees it.
 RulesGrid play_grid(void) {
-  return RulesGrid{&Map[0][0].type,  &Map[0][0].state, (int)(sizeof(MapCell) / sizeof(int32_t)),
-                   &MapData.tiles_left, &MapData.time,   &Player.score,
-                   MapData.tele1_x,     MapData.tele1_y, MapData.tele2_x,
-                   MapData.tele2_y};
+  RulesGrid g;
+  g.type = &Map[0][0].type;
+  g.state = &Map[0][0].state;
+  g.stride = (int)(sizeof(MapCell) / sizeof(int32_t));
+  g.tiles_left = &MapData.tiles_left;
+  g.time = &MapData.time;
+  g.score = &Player.score;
+  g.tele1_x = MapData.tele1_x;
+  g.tele1_y = MapData.tele1_y;
+  g.tele2_x = MapData.tele2_x;
+  g.tele2_y = MapData.tele2_y;
+  return g;
 }
 
 // Shows and sounds what the rules did in this frame.
@@ -197,6 +205,8 @@ void time_up(void) {
   plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
 }
 
+}  // namespace
+
 void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
@@ -205,6 +215,8 @@ void draw_play_frame(void) {
   draw_explosions();
   show_text();
 }
+
+namespace {
 
 void start_attempt(void) {
   at.cx = MapData.start_x;

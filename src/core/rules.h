@@ -15,9 +15,9 @@ enum { FACE_DOWN = 0, FACE_UP = 1, FACE_LEFT = 2, FACE_RIGHT = 3 };
 // One cell's step in each facing.
 extern const int FACE_DX[4], FACE_DY[4];
 
-#define MOVE_FRAMES 5  // frames of motion per cell, 16 pixels in all
-#define STAND_ALARM 25  // standing frames after which the alarm sounds
-#define STAND_LIMIT 50  // standing frames after which the tile under the robot changes
+#define MOVE_FRAMES 5       // frames of motion per cell, 16 pixels in all
+#define STAND_ALARM 25      // standing frames after which the alarm sounds
+#define STAND_LIMIT 50      // standing frames after which the tile under the robot changes
 #define SCORE_LIMIT 100000  // points are added only below this score
 
 // A grid in play, seen through pointers so that the game's cell records and the tools'
@@ -26,9 +26,9 @@ extern const int FACE_DX[4], FACE_DY[4];
 struct RulesGrid {
   int32_t *type, *state;
   int stride;
-  int32_t *tiles_left;  // counted tiles not yet cleared
-  int32_t *time;        // seconds left, or null when no clock runs
-  int32_t *score;       // the player's score, or null when no points are kept
+  int32_t *tiles_left;                         // counted tiles not yet cleared
+  int32_t *time;                               // seconds left, or null when no clock runs
+  int32_t *score;                              // the player's score, or null when no points are kept
   int32_t tele1_x, tele1_y, tele2_x, tele2_y;  // teleporter ends, (0, 0) when missing
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fonts.h"
+#include "letterforms.h"
 #include "pictures.h"
 
 namespace {
@@ -317,6 +318,40 @@ static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
     }
 }
 
+// The HUD's name badge: the large font's strokes in the theme's title colours, letters set
+// close with a dark outline and a two-pixel extrusion.
+static void badge(Image &img, int x, int y, const char *word, const Look &L) {
+  Image ink(128, 48), body(128, 48);
+  int cx = x;
+  for (const char *c = word; *c; c++) {
+    InkMask m = large_ink(*c);
+    int minx = m.w, maxx = -1;
+    for (int j = 0; j < m.h; j++)
+      for (int i = 0; i < m.w; i++)
+        if (m.at(i, j)) minx = std::min(minx, i), maxx = std::max(maxx, i);
+    for (int j = 0; j < m.h; j++)
+      for (int i = 0; i < m.w; i++)
+        if (m.at(i, j)) ink.set(cx + i - minx, y + j, mix(L.title_ramp[0], L.title_ramp[2], j * 256 / 25));
+    cx += maxx - minx + 1 + 4;
+  }
+  for (int j = 0; j < 48; j++)
+    for (int i = 0; i < 128; i++)
+      for (int d = 0; d < 9 && body.get(i, j) == KEY; d++)
+        if (ink.get(i + d % 3 - 1, j + d / 3 - 1) != KEY) body.set(i, j, L.title_outline);
+  for (int k = 2; k >= 1; k--)  // extrusion towards the bottom right
+    for (int j = 0; j < 48; j++)
+      for (int i = 0; i < 128; i++)
+        if (body.get(i, j) != KEY) img.set(i + k, j + k, shade(L.title_extrude, -40 * k));
+  blit_all(img, 0, 0, body);
+  for (int j = 0; j < 48; j++)
+    for (int i = 0; i < 128; i++) {
+      uint32_t c = ink.get(i, j);
+      if (c == KEY) continue;
+      if (ink.get(i, j - 1) == KEY) c = mix(c, 0xFFFFFF, 150);  // lit top edges
+      img.set(i, j, c);
+    }
+}
+
 Image make_top(int t, const GlyphSet &g) {
   const Look &L = kLooks[t];
   Image img(320, 48);
@@ -330,10 +365,8 @@ Image make_top(int t, const GlyphSet &g) {
   // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
   inset(img, 136, 2, 182, 13, L);
   inset(img, 141, 16, 166, 16, L);
-  LetterStyle st = title_style(L, 4);
-  st.outline_w = 1;
-  st.extrude = 2;
-  draw_letters(img, 10, 5, g, "ZIBO", st);
+  (void)g;
+  badge(img, 12, 9, "ZIBO", L);
   fill_rect(img, 128, 32, 192, 16, KEY);
   return img;
 }

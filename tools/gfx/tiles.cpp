@@ -41,6 +41,8 @@ void face(Image &img, int ox, int oy, uint32_t base, const Style &st, int bevel 
     for (int i = 1; i < 15; i++) {
       img.set(ox + i, oy + 1, shade(base, 120));
       img.set(ox + 1, oy + i, shade(base, 120));
+      img.set(ox + i + 1 < 15 ? ox + i + 1 : ox + 14, oy + 14, shade(base, -70));  // lower edge in shade
+      img.set(ox + 14, oy + i + 1 < 15 ? oy + i + 1 : oy + 14, shade(base, -70));
     }
     return;
   }

@@ -1,4 +1,4 @@
-// Move rules and the solver.
+// Whole moves on the game's rules, and the solver.
 #include "level_rules.h"
 
 #include <string.h>
@@ -19,8 +19,18 @@ int is_arrow(int t) { return rules_arrow_face(t) >= 0; }
 
 // The board as the rules see it: no clock, no points.
 RulesGrid grid_of(Board *b) {
-  return RulesGrid{&b->type[0][0], &b->state[0][0], 1, &b->tiles_left, nullptr, nullptr,
-                   b->t1x,         b->t1y,          b->t2x, b->t2y};
+  RulesGrid g;
+  g.type = &b->type[0][0];
+  g.state = &b->state[0][0];
+  g.stride = 1;
+  g.tiles_left = &b->tiles_left;
+  g.time = nullptr;
+  g.score = nullptr;
+  g.tele1_x = b->t1x;
+  g.tele1_y = b->t1y;
+  g.tele2_x = b->t2x;
+  g.tele2_y = b->t2y;
+  return g;
 }
 
 int is_tele(const Board &b, int x, int y) { return (x == b.t1x && y == b.t1y) || (x == b.t2x && y == b.t2y); }
@@ -151,7 +161,7 @@ struct Search {
 Key make_key(const Search &s, const Board &b) {
   Key k;
   k.w.fill(0);
-  k.w[12] = (uint64_t)(b.ry * B_COLS + b.rx);
+  k.w[12] = (uint64_t)b.ry * B_COLS + (uint64_t)b.rx;
   for (int i = 0; i < s.ncells; i++) {
     int x = s.cells[i][0], y = s.cells[i][1];
     uint64_t v = (uint64_t)(b.type[y][x] & 3) | ((uint64_t)(b.state[y][x] & 1) << 2);

@@ -1,0 +1,223 @@
+// The editor's level model and verdicts: painting, undo and redo, saving sources, and what
+// the solver says about small boards.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "edit_level.h"
+#include "figures.h"
+#include "level_rules.h"
+#include "platform/plat.h"
+#include "test_util.h"
+#include "verdict.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// A level source with the given grid rows (missing rows empty).
+std::string source(const std::string &title, std::initializer_list<const char *> rows, const std::string &sol) {
+  std::string s = "title: " + title + "\ngrid:\n";
+  int n = 0;
+  for (const char *r : rows) {
+    std::string row = r;
+    row.resize(LV_W, '.');
+    s += row + "\n";
+    n++;
+  }
+  for (; n < LV_H; n++) s += "....................\n";
+  return s + "solution: " + sol + "\n";
+}
+
+LevelSource level_of(const std::string &text) {
+  LevelSource l;
+  std::string err;
+  EXPECT_TRUE(parse_level_text(text, &l, &err)) << err;
+  return l;
+}
+
+std::string grid_row(int y) {
+  std::string r;
+  for (int x = 1; x <= LV_W; x++) r += ed_cell_char(x, y) ? ed_cell_char(x, y) : '?';
+  return r;
+}
+
+TEST(EditLevel, EveryShippedSourceSavesBackByteForByte) {
+  std::string dir = make_temp_dir(false);
+  int checked = 0;
+  for (const char *set : {"normal", "classic"}) {
+    std::string from = std::string(ZIBO_SOURCE_DIR) + "/assets/levels/" + set;
+    DIR *d = opendir(from.c_str());
+    ASSERT_TRUE(d);
+    while (struct dirent *e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name.size() < 5 || name.substr(name.size() - 4) != ".txt") continue;
+      std::string path = from + "/" + name, err, out = dir + "/" + name;
+      ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
+      // A route other than the shipped one must not replace it while the grid is unchanged.
+      ASSERT_TRUE(ed_save(out.c_str(), "UDLR", &err)) << err;
+      EXPECT_EQ(slurp(out), slurp(path)) << name;
+      checked++;
+    }
+    closedir(d);
+  }
+  EXPECT_EQ(checked, 80);
+}
+
+TEST(EditLevel, PaintUndoRedo) {
+  ed_new();
+  EXPECT_FALSE(ed_undo());
+  ed_checkpoint();
+  EXPECT_TRUE(ed_paint(3, 2, 'S'));
+  ed_checkpoint();
+  EXPECT_TRUE(ed_paint(4, 2, '1'));
+  EXPECT_TRUE(ed_paint(5, 2, '2'));  // one stroke, one undo step
+  ed_checkpoint();
+  EXPECT_FALSE(ed_paint(5, 2, '2'));  // nothing changes: the empty stroke is dropped
+  ed_checkpoint_unused();
+  EXPECT_EQ(grid_row(2), "..S12...............");
+  EXPECT_TRUE(ed_undo());
+  EXPECT_EQ(grid_row(2), "..S.................");
+  EXPECT_TRUE(ed_redo());
+  EXPECT_EQ(grid_row(2), "..S12...............");
+  EXPECT_FALSE(ed_redo());
+  EXPECT_TRUE(ed_undo());
+  EXPECT_TRUE(ed_undo());
+  EXPECT_EQ(grid_row(2), "....................");
+  EXPECT_FALSE(ed_undo());
+  EXPECT_TRUE(ed_redo());
+  ed_checkpoint();  // a new change drops what could be redone
+  ed_paint(1, 1, '#');
+  EXPECT_FALSE(ed_redo());
+  EXPECT_EQ(grid_row(2), "..S.................");
+}
+
+TEST(EditLevel, EveryPaletteCharacterPaintsItsRecordAndStartsMove) {
+  ed_new();
+  for (int i = 0; i < ED_PALETTE; i++) {
+    ed_paint(i + 1, 1, ED_PALETTE_CHARS[i]);
+    EXPECT_EQ(ed_cell_char(i + 1, 1), ED_PALETTE_CHARS[i]);
+  }
+  // Only one start: a new one (either kind) clears the old.
+  ed_paint(1, 5, 'S');
+  EXPECT_EQ(ed_cell_char(12, 1), '.');
+  EXPECT_EQ(ed_cell_char(13, 1), '.');
+  EXPECT_EQ(ed_cell_char(1, 5), 'S');
+  EXPECT_FALSE(ed_paint(0, 1, '1'));
+  EXPECT_FALSE(ed_paint(1, 13, '1'));
+  EXPECT_FALSE(ed_paint(1, 1, 'Q'));
+}
+
+TEST(EditLevel, ChangedLevelSavesWithTheRouteAndATitle) {
+  std::string dir = make_temp_dir(false), path = dir + "/mine.txt", err;
+  std::ofstream(path) << source("Old", {"S111#..............."}, "RRRR");
+  ASSERT_TRUE(ed_load(path.c_str(), &err));
+  ed_set_title("New Row");
+  ASSERT_TRUE(ed_save(path.c_str(), "LL", &err));  // grid unchanged: the route stays
+  EXPECT_EQ(slurp(path), source("New Row", {"S111#..............."}, "RRRR"));
+  ed_checkpoint();
+  ed_paint(6, 1, '1');
+  ed_paint(5, 1, '1');
+  ASSERT_TRUE(ed_save(path.c_str(), "RRRRR", &err));
+  EXPECT_EQ(slurp(path), source("New Row", {"S11111.............."}, "RRRRR"));
+  EXPECT_FALSE(ed_dirty);
+  EXPECT_FALSE(ed_save((dir + "/no/such/folder.txt").c_str(), "", &err));
+  // A bad source is refused with its line, and the level on screen stays.
+  std::ofstream(path) << "title: x\ngrid:\n....\n";
+  EXPECT_FALSE(ed_load(path.c_str(), &err));
+  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+  EXPECT_EQ(ed_level.title, "New Row");
+}
+
+struct VerdictCase {
+  const char *what;
+  std::initializer_list<const char *> rows;
+  int kind;
+  const char *reason;
+};
+
+TEST(Verdict, SmallBoards) {
+  const VerdictCase cases[] = {
+      {"row to a solid end", {"S111#"}, V_SOLVABLE, ""},
+      {"no start", {"#111#"}, V_UNSOLVABLE, "NO START"},
+      {"island tile", {"S1#..", ".....", "...1."}, V_UNSOLVABLE, "TILE 4,3 UNREACHABLE"},
+      {"vertical lane refuses the side", {"S|1#"}, V_UNSOLVABLE, "TILE 3,1 UNREACHABLE"},
+      {"stuck on the double", {"S12"}, V_UNSOLVABLE, ""},
+      {"an arrow reaches past a lane", {"S>|", "..1", "..#"}, V_SOLVABLE, ""},
+  };
+  for (const VerdictCase &c : cases) {
+    std::string text = "title: t\ngrid:\n";
+    int n = 0;
+    for (const char *r : c.rows) {
+      std::string row = r;
+      row.resize(LV_W, '.');
+      text += row + "\n";
+      n++;
+    }
+    for (; n < LV_H; n++) text += std::string(LV_W, '.') + "\n";
+    text += "solution:\n";
+    Verdict v = verdict_compute(level_of(text));
+    EXPECT_EQ(v.kind, c.kind) << c.what;
+    EXPECT_EQ(v.reason, c.reason) << c.what;
+    if (v.kind == V_SOLVABLE) {
+      LevelSource l = level_of(text);
+      Replay r = replay_solution(l, v.route);
+      EXPECT_EQ(r.result, MOVE_WON) << c.what;
+      EXPECT_EQ(v.steps, (int)v.route.size()) << c.what;
+    }
+  }
+}
+
+TEST(Verdict, FiguresMatchTheShippedTable) {
+  // Level 2's found route, steps and limit as the published figures give them.
+  std::string err;
+  ASSERT_TRUE(ed_load(ZIBO_SOURCE_DIR "/assets/levels/normal/zibo-002.txt", &err));
+  Verdict v = verdict_compute(ed_level);
+  ASSERT_EQ(v.kind, V_SOLVABLE);
+  EXPECT_EQ(v.counted, 14);
+  EXPECT_EQ(v.limit, 20);
+  EXPECT_GT(v.steps, 0);
+  EXPECT_GE(v.difficulty, 0.0);
+  EXPECT_EQ(v.difficulty, difficulty(v.traps, v.decisions, v.steps));
+}
+
+TEST(Verdict, UndecidedWhenTheBudgetRunsOut) {
+  std::string row(LV_W, '2');
+  std::string text = "title: t\ngrid:\n";
+  for (int y = 0; y < LV_H; y++) text += (y == 0 ? "S" + row.substr(1) : row) + "\n";
+  text += "solution:\n";
+  long saved = verdict_budget;
+  verdict_budget = 50;
+  Verdict v = verdict_compute(level_of(text));
+  verdict_budget = saved;
+  EXPECT_EQ(v.kind, V_UNDECIDED);
+  EXPECT_EQ(v.counted, LV_W * LV_H - 1);
+  EXPECT_EQ(v.limit, 99);
+}
+
+TEST(Verdict, WorkerAnswersTheLatestRequest) {
+  plat_reset();  // not scripted: the worker thread does the search
+  LevelSource open = level_of(source("a", {"S12"}, "")), row = level_of(source("b", {"S111#"}, ""));
+  verdict_request(open);
+  verdict_request(row);
+  Verdict v;
+  verdict_wait(&v);
+  EXPECT_EQ(v.kind, V_SOLVABLE);
+  EXPECT_EQ(v.route, "RRRR");
+  EXPECT_TRUE(verdict_poll(&v));
+  verdict_request(open);
+  verdict_wait(&v);
+  EXPECT_EQ(v.kind, V_UNSOLVABLE);
+  verdict_shutdown();
+}
+
+}  // namespace
