@@ -16,7 +16,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source)
+[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source effect_source song_source)
 findings=build-fuzz/fuzz-findings
 mkdir -p "$findings"
 for t in "${targets[@]}"; do
