@@ -4,7 +4,7 @@
 set -euo pipefail
 build=$1 src=$2 out=$3
 rm -rf "$out"
-mkdir -p "$out"/{archive,level,config,highscore,script,picture,effect,module,level_source}
+mkdir -p "$out"/{archive,level,config,highscore,script,picture,effect,module,level_source,effect_source,song_source}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 for a in gfx sfx maps; do "$build/ksatool" extract "$build/data/$a.ksa" "$tmp/$a" >/dev/null; done
@@ -17,5 +17,7 @@ cp "$build/data/maps.ksa" "$out/archive/"
 cp "$src/fuzz/seeds/zibo.cfg" "$out/config/"
 cp "$src/fuzz/seeds/"*.script "$out/script/"
 cp "$src"/assets/levels/normal/zibo-00[1-9].txt "$src"/assets/levels/classic/lev00[1-3].txt "$out/level_source/"
+cp "$src"/assets/sfx/*.sfx "$out/effect_source/"
+cp "$src"/assets/music/*.song "$out/song_source/"
 # A highscore file: six scores, six names.
 printf '\x39\x02\0\0\xd5\x01\0\0\x71\x01\0\0\x0d\x01\0\0\xa9\0\0\0\x45\0\0\0ROBOT\0\0ZIBO\0\0\0MARVOK\0ACE\0\0\0\0KID\0\0\0\0MAX\0\0\0\0' >"$out/highscore/table.hi"

@@ -12,11 +12,17 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIBO_FUZZ=ON >/dev/null
+# Seeds come from the normal build's data when it is there (the test command makes it),
+# so the data tools are not built again with clang.
+seed_build=
+[ -x build/ksatool ] && [ -f build/data/gfx.ksa ] && [ -f build/data/sfx.ksa ] && [ -f build/data/maps.ksa ] &&
+  seed_build=$PWD/build
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIBO_FUZZ=ON \
+  -DZIBO_FUZZ_SEED_BUILD="$seed_build" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source)
+[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source effect_source song_source)
 findings=build-fuzz/fuzz-findings
 mkdir -p "$findings"
 for t in "${targets[@]}"; do

@@ -218,6 +218,7 @@ Mix_Chunk *ZIBO_LoadWAV(const char *name) {
 }
 
 void apply_sound_volume(void) { Mix_Volume(-1, sound_volume); }
+
 int module_usable(unsigned char *data, int32_t size) {
   static const char *const tags[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "4CHN",
                                      "5CHN", "6CHN", "7CHN", "8CHN", "CD81", "OKTA", "OCTA"};
