@@ -227,14 +227,14 @@ TEST_F(AudioTest, OnlyProTrackerModulesReachTheModulePlayer) {
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
-    free(music[0]);
-    music[0] = (unsigned char *)malloc(c.data.size() + 1);
-    memcpy(music[0], c.data.data(), c.data.size());
-    musiclength[0] = (int32_t)c.data.size();
-    play_music(0, 1);
+    free(music[MUS_MENU]);
+    music[MUS_MENU] = (unsigned char *)malloc(c.data.size() + 1);
+    memcpy(music[MUS_MENU], c.data.data(), c.data.size());
+    musiclength[MUS_MENU] = (int32_t)c.data.size();
+    play_music(MUS_MENU, 1);
     EXPECT_EQ(MP_PlayingMusic() == 1, c.plays);
     if (c.plays) {
-      EXPECT_EQ(memcmp(music[0], "\0\0\0\0\0", 5), 0) << "title blanked";
+      EXPECT_EQ(memcmp(music[MUS_MENU], "\0\0\0\0\0", 5), 0) << "title blanked";
     }
     stop_music();
   }

@@ -27,7 +27,7 @@ struct Effect {
 
 // Renders an effect source; on a fault returns false with "NAME:LINE: message" in *err.
 // Never exits or throws.
-bool render(std::istream &src, const std::string &name, Effect *out, std::string *err);
+bool render(std::istream &in, const std::string &name, Effect *out, std::string *err);
 
 }  // namespace sfxsrc
 

@@ -292,7 +292,7 @@ static void make_drum(Inst &in) {
   noise_seed((uint32_t)(kind[0] * 131 + kind.size() + kit * 7));
   int n = (int)(len * rate) & ~1;
   std::vector<double> v(n);
-  OnePole hp, lp, lp2, hp2;
+  OnePole hp, lp;
   double phase = 0, phase2 = 0;
   for (int i = 0; i < n; i++) {
     double t = i / rate, u = (double)i / n, x = 0;

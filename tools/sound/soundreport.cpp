@@ -120,7 +120,7 @@ static bool write_into(const std::string &path, const std::string &table) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 3 || (strcmp(argv[1], "music") && strcmp(argv[1], "sfx") && strcmp(argv[1], "--write"))) {
+  if (argc != 3 || (strcmp(argv[1], "music") != 0 && strcmp(argv[1], "sfx") != 0 && strcmp(argv[1], "--write") != 0)) {
     fprintf(stderr, "usage: soundreport music|sfx|--write ASSETS_DIR\n");
     return 2;
   }
