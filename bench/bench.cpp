@@ -36,18 +36,14 @@ void memory_floor(void) {
   __asm__ volatile("" : : "r"(copy_dst) : "memory");
 }
 
-// A play frame as the engine draws it: background, tiles, dissolves, top bar, robot,
-// explosion and the HUD, into `screen`; nothing is presented.
+// A play frame drawn by the engine's own frame drawing, into `screen`; nothing is presented.
+// Every dissolve and four explosions are kept running, so each frame draws all of them.
 void play_frame(void) {
-  SDL_FillRect(screen, nullptr, 0);
-  draw_map(screen);
-  // Keep every dissolve running so each frame draws all of them.
   for (int i = 0; i < DISSOLVE_SLOTS; i++)
     if (dissolve[i].frame == 0) dissolve[i].frame = 1 + i % 16;
-  drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
-  for (int i = 0; i < 4; i++) drawPic(screen, 32 + 48 * i, 96 + 16 * i, 16, 16, tiles, 16 * (2 * i), 32, 16, 16);
-  show_text();
+  for (int i = 0; i < 4; i++)
+    if (explosions[i] == -1) explosions[i] = (3 + 3 * i) * 65536 + (3 + i) * 256 + 2 * i;
+  draw_play_frame();
 }
 
 struct Item {
@@ -110,6 +106,7 @@ void setup(void) {
   py = 128;
   dir = 3;
   for (int i = 0; i < DISSOLVE_SLOTS; i++) add_dissolve(1 + i, 1 + i % 12);
+  for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
   memset(copy_src, 0x5A, sizeof copy_src);
   play_frame();  // the filters enlarge this frame
 }

@@ -17,22 +17,12 @@ esac
 jobs=$(nproc)
 
 # Host side: the native build's dependencies, the cross compilers and the emulator.
-bash scripts/setup.sh
-need=()
-for p in "crossbuild-essential-$arch" qemu-user mmdebstrap; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+bash scripts/setup-arm.sh "$arch"
 
 # The target's libraries, from the same Debian release as the host.
 root=$PWD/build-sysroot-$arch
-pkgs="libc6-dev,libstdc++-12-dev,libsdl1.2-dev,libsdl-mixer1.2-dev,libmodplug-dev,zlib1g-dev,libgtest-dev,libsdl1.2-compat"
+gcc_major=$("$triple-gcc" -dumpversion | cut -d. -f1)
+pkgs="libc6-dev,libstdc++-$gcc_major-dev,libsdl1.2-dev,libsdl-mixer1.2-dev,libmodplug-dev,zlib1g-dev,libgtest-dev,libsdl1.2-compat"
 . /etc/os-release
 want="$VERSION_CODENAME $pkgs files-index"
 if [ "$(cat "$root/.zibo-sysroot" 2>/dev/null)" != "$want" ]; then

@@ -5,6 +5,10 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev libgtest-dev)
 # Install checks and the Debian package: the menu-entry validators and dpkg-shlibdeps.
 pkgs+=(desktop-file-utils appstream dpkg-dev)
+# Fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+pkgs+=(clang libclang-rt-dev)
+# Static analysis of scripts/lint.sh.
+pkgs+=(clang-tidy cppcheck)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,6 +5,7 @@
 # brings the game (script mode) to the menu and leaves its saves in conf/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup-arm.sh arm64
 root=$PWD/build-sysroot-arm64
 zip=$PWD/build-port/zibo-port-aarch64.zip
 . port/base-libs.sh

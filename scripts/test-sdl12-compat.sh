@@ -5,13 +5,7 @@
 # the loader is pointed at it for this run only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-if ! dpkg-query -W -f='${Status}' libsdl1.2-compat 2>/dev/null | grep -q 'install ok installed'; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libsdl1.2-compat
-fi
+bash scripts/setup-arm.sh
 jobs=$(nproc)
 compat=/usr/lib/$(gcc -print-multiarch)/sdl12-compat
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -197,6 +197,8 @@ void time_up(void) {
   plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
 }
 
+}  // namespace
+
 void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
@@ -205,6 +207,8 @@ void draw_play_frame(void) {
   draw_explosions();
   show_text();
 }
+
+namespace {
 
 void start_attempt(void) {
   at.cx = MapData.start_x;

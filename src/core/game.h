@@ -47,6 +47,9 @@ void draw_raster(void);
 // Draws the HUD: level, time, score and up to 10 lives.
 void show_text(void);
 
+// Draws one play frame into screen: background, cells and dissolves, top bar, robot, the
+// running explosions (advancing them) and the HUD. Nothing is presented.
+void draw_play_frame(void);
 // Plays one attempt of the loaded level until it is won, lost, left or the program quits;
 // updates Player, curr_map and cont on the way out.
 void engine(void);

@@ -158,7 +158,7 @@ int32_t rules_tile_type(int32_t pic_x, int32_t pic_y) {
   return TILE_EMPTY;
 }
 
-int rules_time_limit(int n) { return n < 20 ? 20 : (n > 99 ? 99 : n); }
+int rules_time_limit(int counted) { return counted < 20 ? 20 : (counted > 99 ? 99 : counted); }
 
 void rules_setup_level(MapCell grid[MAP_ROWS][MAP_COLS], MapDataRecord *md, int32_t bonus_time) {
   memset(md, 0, sizeof *md);

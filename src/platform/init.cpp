@@ -123,7 +123,7 @@ void load_newtheme(void) {
   free_surface(&top);
   // Only themes 0 to 2 exist; anything else (a hand-edited file) shows theme 0.
   if (gfx_scheme < 0 || gfx_scheme > 2) gfx_scheme = 0;
-  char suffix[4] = "";
+  char suffix[12] = "";
   if (gfx_scheme > 0) snprintf(suffix, sizeof suffix, "%d", gfx_scheme + 1);
   snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-gameover%s", suffix);
   gameover = ZIBO_LoadBMP(tmp_string);

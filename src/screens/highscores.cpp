@@ -125,7 +125,10 @@ int check_highscore(int32_t score) {
   if (i == 6) return 0;
   for (int j = 5; j > i; j--) {
     high_scores[j] = high_scores[j - 1];
-    snprintf(high_names[j], sizeof high_names[j], "%s", high_names[j - 1]);
+    // The name moves down with what follows its end left as it was (as a "%s" copy would).
+    size_t n = strnlen(high_names[j - 1], NAME_LEN);
+    memcpy(high_names[j], high_names[j - 1], n);
+    high_names[j][n] = 0;
   }
   high_scores[i] = score;
   enter_highscore(i);

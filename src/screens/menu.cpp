@@ -156,6 +156,8 @@ void put_scrolltext(void) {
   for (int x = 0; x < 320; x += 16) drawPic(screen, x, bouncey - 2, 16, 12, tiles_back, 512, 0, 16, 12);
   put_text1(screen, -(scrolltextpos % 8), bouncey, scrolltext + scrolltextpos / 8);
   scrollIndex = scrollIndex == 504 ? 0 : scrollIndex + 8;
+  // An arithmetic shift (rounding down), as GCC and Clang define it for negative values.
+  // cppcheck-suppress shiftNegativeLHS
   bouncey = 223 + (tsin[scrollIndex] >> 7);
   scrolltextpos++;
   if (scrolltextpos / 8 == (int32_t)(sizeof SCROLL_TEXT - 1)) scrolltextpos = 0;

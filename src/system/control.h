@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // SDL's own types, declared here so that users of the controls need no SDL header.
-typedef struct _SDL_Joystick SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;  // NOLINT(bugprone-reserved-identifier): SDL's own tag
 typedef union SDL_Event SDL_Event;
 
 #define CTRL_UP 0x01

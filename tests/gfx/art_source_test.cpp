@@ -6,12 +6,17 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "art.h"
 
 namespace {
 
+// Each test has a file of its own: ctest runs the tests in parallel processes.
 std::string write_source(const std::string &text) {
-  std::string path = ::testing::TempDir() + "art_source_test.txt";
+  std::string path = ::testing::TempDir() + "art_source_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(getpid()) + ".txt";
   std::ofstream(path) << text;
   return path;
 }

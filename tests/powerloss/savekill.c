@@ -2,6 +2,8 @@
  * flush, close or rename files and kills the process with SIGKILL at a chosen one, just
  * before it (ZIBO_KILL_AT=N) or just after it (ZIBO_KILL_AFTER=N). With neither set it
  * only counts, and writes the count to the file named by ZIBO_KILL_COUNT at exit. */
+/* The interposed names must stay the plain ones, whatever the build sets for file offsets. */
+#undef _FILE_OFFSET_BITS
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>

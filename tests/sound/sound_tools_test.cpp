@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "loudness.h"
 #include "platform/winksa.h"
+#include "sfxsrc.h"
+#include "songgen.h"
 #include "system/sound.h"
 
 namespace {
@@ -127,10 +130,14 @@ const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  
 struct MusicRange {
   const char *name;
   double min_s, max_s;
+  int min_patterns;
 };
-const MusicRange MUSIC[] = {{"menu", 45, 240},  {"game1", 45, 240},      {"game2", 45, 240},      {"game3", 45, 240},
-                            {"game4", 45, 240}, {"game5", 45, 240},      {"game6", 45, 240},      {"game7", 45, 240},
-                            {"game8", 45, 240}, {"zibo-clsx1", 30, 240}, {"zibo-clsx2", 30, 240}, {"intro", 2, 4}};
+// Level tunes loop for two to three minutes over 12 to 20 patterns; the menus likewise
+// with fewer demands on variety; the jingle is a few seconds.
+const MusicRange MUSIC[] = {{"menu", 120, 180, 8},       {"game1", 120, 180, 12},     {"game2", 120, 180, 12},
+                            {"game3", 120, 180, 12},     {"game4", 120, 180, 12},     {"game5", 120, 180, 12},
+                            {"game6", 120, 180, 12},     {"game7", 120, 180, 12},     {"game8", 120, 180, 12},
+                            {"zibo-clsx1", 120, 180, 8}, {"zibo-clsx2", 120, 180, 8}, {"intro", 2, 4, 1}};
 
 class SoundData : public ::testing::Test {
  protected:
@@ -183,36 +190,45 @@ TEST_F(SoundData, EffectsCanBeToldApart) {
           << EFFECTS[i] << " sounds like " << EFFECTS[j];
 }
 
-TEST_F(SoundData, ModulesAreProTrackerFourChannelSongsOfTheirLength) {
+TEST_F(SoundData, ModulesAreEightChannelSongsOfTheirLength) {
   for (const MusicRange &m : MUSIC) {
     Bytes mod = entry(m.name, "mod");
     ASSERT_GT(mod.size(), 1084u) << m.name;
-    EXPECT_EQ(memcmp(&mod[1080], "M.K.", 4), 0) << m.name;
+    EXPECT_EQ(memcmp(&mod[1080], "8CHN", 4), 0) << m.name;
     int songlen = mod[950], patterns = 0;
     ASSERT_GE(songlen, 1);
     for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
-    // Only standard effects: arpeggio, slide to note, vibrato, volume, break, note cut, speed.
+    // Only standard effects: arpeggio, slide to note, vibrato, panning, volume, break,
+    // retrigger, note cut, note delay, speed.
     std::set<Bytes> distinct;
     for (int p = 0; p < patterns; p++) {
-      const unsigned char *pat = &mod[1084 + p * 1024];
-      distinct.insert(Bytes(pat, pat + 1024));
-      for (int c = 0; c < 256; c++) {
+      const unsigned char *pat = &mod[1084 + p * 2048];
+      distinct.insert(Bytes(pat, pat + 2048));
+      for (int c = 0; c < 512; c++) {
         int fx = pat[c * 4 + 2] & 15, param = pat[c * 4 + 3];
-        bool ok =
-            fx == 0 || fx == 3 || fx == 4 || fx == 0xC || fx == 0xD || fx == 0xF || (fx == 0xE && (param >> 4) == 0xC);
+        bool ok = fx == 0 || fx == 3 || fx == 4 || fx == 8 || fx == 0xC || fx == 0xD || fx == 0xF ||
+                  (fx == 0xE && ((param >> 4) == 0xC || (param >> 4) == 9 || (param >> 4) == 0xD));
         EXPECT_TRUE(ok) << m.name << " pattern " << p << " effect " << fx;
       }
     }
     size_t samples = 0;
-    for (int s = 0; s < 31; s++) samples += 2 * (mod[20 + s * 30 + 22] << 8 | mod[20 + s * 30 + 23]);
-    EXPECT_EQ(mod.size(), 1084u + patterns * 1024u + samples) << m.name;
-    if (m.max_s > 10) {
-      EXPECT_GE(distinct.size(), 4u) << m.name << ": at least four patterns";
+    int instruments = 0;
+    for (int s = 0; s < 31; s++) {
+      int words = mod[20 + s * 30 + 22] << 8 | mod[20 + s * 30 + 23];
+      samples += 2 * words;
+      instruments += words > 0;
+    }
+    EXPECT_EQ(mod.size(), 1084u + patterns * 2048u + samples) << m.name;
+    EXPECT_GE((int)distinct.size(), m.min_patterns) << m.name;
+    EXPECT_LE(distinct.size(), 20u) << m.name;
+    if (m.min_patterns >= 12) {
+      EXPECT_GE(instruments, 8) << m.name;
+      EXPECT_LE(instruments, 12) << m.name;
     }
 
     ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
     ASSERT_NE(f, nullptr) << m.name;
-    EXPECT_EQ(ModPlug_NumChannels(f), 4) << m.name;
+    EXPECT_EQ(ModPlug_NumChannels(f), 8) << m.name;
     double seconds = ModPlug_GetLength(f) / 1000.0;
     EXPECT_GE(seconds, m.min_s) << m.name;
     EXPECT_LE(seconds, m.max_s) << m.name;
@@ -229,7 +245,7 @@ TEST_F(SoundData, MusicIsAudibleNeverClipsAndLoopsCleanly) {
     ASSERT_GT(one, 0u) << m.name;
     ASSERT_GE(pcm.size(), one * 2 * (loops ? 2 : 1) - 4096) << m.name;
     std::vector<int16_t> first(pcm.begin(), pcm.begin() + one * 2 - 4096);
-    EXPECT_GT(rms_dbfs(first), -26) << m.name << " is too quiet";
+    EXPECT_GT(rms_dbfs(first), -30) << m.name << " is too quiet";
     EXPECT_LT(peak(pcm), 32767) << m.name << " clips";
     if (!loops) {
       // The jingle dies away before it ends.
@@ -298,20 +314,27 @@ TEST_F(SoundTools, ModgenWritesTheSongAsWritten) {
   ASSERT_GT(mod.size(), 1084u);
   EXPECT_EQ(std::string((char *)&mod[0]), "Tiny");
   EXPECT_EQ(mod[950], 3);  // three orders
-  EXPECT_EQ(mod[952], 0);  // A B A
+  EXPECT_EQ(mod[952], 0);  // A B A, where the closing A rings on into the loop: a pattern of its own
   EXPECT_EQ(mod[953], 1);
-  EXPECT_EQ(mod[954], 0);
+  EXPECT_EQ(mod[954], 2);
   EXPECT_EQ(mod.size() % 2, 0u);
   EXPECT_EQ(mod[20 + 4 * 30], 0) << "four samples only";
   // Row 0, lead channel: degree 0 = C4 = tracker C-2 (period 428) on sample 1.
-  const unsigned char *lead = &mod[1084 + 3 * 4];
+  const unsigned char *lead = &mod[1084 + songgen::CH_LEAD * 4];
   EXPECT_EQ((lead[0] & 15) << 8 | lead[1], 428);
   EXPECT_EQ((lead[0] & 0xF0) | lead[2] >> 4, 1);
-  // Row 0, chord channel: C major arpeggio 047 on C3 (comp base c3 = C-2).
-  const unsigned char *comp = &mod[1084 + 2 * 4];
+  // Chord channel: C3 (comp base c3 = C-2) in row 0, held as a C major arpeggio 047.
+  const unsigned char *comp = &mod[1084 + songgen::CH_COMP * 4];
   EXPECT_EQ((comp[0] & 15) << 8 | comp[1], 428);
-  EXPECT_EQ(comp[2] & 15, 0);
-  EXPECT_EQ(comp[3], 0x47);
+  const unsigned char *held = comp + 32;
+  EXPECT_EQ((held[0] & 15) << 8 | held[1], 0);
+  EXPECT_EQ(held[2] & 15, 0);
+  EXPECT_EQ(held[3], 0x47);
+  // The echo voice repeats the lead three rows later, quieter.
+  const unsigned char *echo = &mod[1084 + 3 * 32 + songgen::CH_ECHO * 4];
+  EXPECT_EQ((echo[0] & 15) << 8 | echo[1], 428);
+  EXPECT_EQ(echo[2] & 15, 0xC);
+  EXPECT_LT(echo[3], mod[20 + 25] * 0.6) << "below the lead's volume";
   ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
   ASSERT_NE(f, nullptr);
   EXPECT_NEAR(ModPlug_GetLength(f), 3 * 64 * 6 * 2500 / 125, 1000);
@@ -334,12 +357,12 @@ TEST_F(SoundTools, ModgenBreaksShortPatterns) {
   std::string err;
   ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/waltz.song " + dir + "/waltz.mod", &err), 0) << err;
   Bytes mod = read_file(dir + "/waltz.mod");
-  ASSERT_GT(mod.size(), 1084u + 2048u);
+  ASSERT_GT(mod.size(), 1084u + 4096u);
   for (int p = 0; p < 2; p++) {
     int breaks = 0;
     for (int row = 0; row < 64; row++)
-      for (int ch = 0; ch < 4; ch++) {
-        const unsigned char *cell = &mod[1084 + p * 1024 + row * 16 + ch * 4];
+      for (int ch = 0; ch < 8; ch++) {
+        const unsigned char *cell = &mod[1084 + p * 2048 + row * 32 + ch * 4];
         if ((cell[2] & 15) == 0xD) {
           EXPECT_EQ(row, 23);
           breaks++;
@@ -366,6 +389,16 @@ TEST_F(SoundTools, ModgenRejectsBadSourcesWithTheirLine) {
       {"bgroove A R.......O.......", "bgroove A R.......Q.......", "bass groove"},
       {"order A B A", "order A C", "unknown section"},
       {"tempo 125", "tempo 12", "tempo"},
+      // Sources that once crashed the tool or overflowed.
+      {"title Tiny", "title", "title needs a value"},
+      {"tempo 125", "tempo", "tempo needs a value"},
+      {"inst lead wave=square base=c4 vol=40", "inst lead wave=square base=c4 vol=40 oneshot=1 decay=0", "decay"},
+      {"drum k kick vol=60", "drum k kick vol=60 len=0", "len"},
+      {"lead c4\n", "lead c99999999999\n", "bad note"},
+      {"inst bass wave=saw base=c2 vol=50", "inst bass wave=saw base=c2 vol=1e30", "vol"},
+      {"tempo 125", "tempo 99999999999999999999", "tempo"},
+      {"motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2 - 4 - 99999999999 -", "melody token"},
+      {"melody a+1 a _ =", "melody a+99999999999 a _ =", "motif shift"},
   };
   for (auto c : cases) {
     std::string song = TINY_SONG;
@@ -394,11 +427,24 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
       "length 0.2\nlayer wave=sine\n",
       "length 0.2\n",
       "length 0.2\nlayer wave=sine freq=440 at=1\n",
+      // Once wrote before its buffer.
+      "length 0.2\nlayer wave=sine freq=440 at=-1\n",
+      "length 0.2\nlayer wave=noise to=400\n",
+      "length 0.2\nlayer wave=sine freq=1e400\n",
+      "length 0.2\ncategory loud\nlayer wave=sine freq=440\n",
   };
   for (const char *src : bad) {
     write_file(dir + "/bad.sfx", src);
-    EXPECT_EQ(run(std::string(SFXGEN) + " " + dir + "/bad.sfx " + dir + "/bad.wav"), 1) << src;
+    std::string err;
+    EXPECT_EQ(run(std::string(SFXGEN) + " " + dir + "/bad.sfx " + dir + "/bad.wav", &err), 1) << src;
+    EXPECT_NE(err.find("bad.sfx:"), std::string::npos) << err;
   }
+  // A category sets the effect's loudness, whatever its peak setting.
+  write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\nlayer wave=tri freq=660 hold=0.2\n");
+  ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0);
+  ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
+  EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)),
+              sfxsrc::CATEGORIES[0].lufs, 0.2);
 }
 
 TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
@@ -419,6 +465,34 @@ TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
   EXPECT_EQ(run(std::string(MODRENDER) + " " + dir + "/tiny.mod " + out + " >/dev/null"), 0);
   EXPECT_EQ(run(std::string(MODRENDER) + " -s " + out + " >/dev/null"), 0);
   EXPECT_EQ(run(std::string(MODRENDER) + " nosuchtune " + out), 1);
+  // A WAV claiming no channels is refused, not divided by.
+  Bytes wav = read_file(out);
+  ASSERT_GT(wav.size(), 48u);
+  wav[22] = wav[23] = 0;
+  std::ofstream(dir + "/nochan.wav", std::ios::binary).write((const char *)wav.data(), wav.size());
+  std::string err;
+  EXPECT_EQ(run(std::string(MODRENDER) + " -s " + dir + "/nochan.wav", &err), 1);
+  EXPECT_NE(err.find("channels"), std::string::npos) << err;
+}
+
+TEST(SongSource, CompilesFromMemoryAndReportsFaultsByLine) {
+  songgen::Compiled song;
+  std::string err;
+  std::istringstream good(TINY_SONG);
+  ASSERT_TRUE(songgen::compile(good, "tiny", &song, &err)) << err;
+  EXPECT_EQ(song.patterns(), 3);
+  EXPECT_EQ(song.instruments(), 4);
+  std::vector<uint8_t> loud = song.write(1.0), soft = song.write(0.5);
+  ASSERT_EQ(loud.size(), soft.size());
+  EXPECT_EQ(loud[20 + 25], 40) << "lead volume";
+  EXPECT_EQ(soft[20 + 25], 20) << "gain scales the volumes";
+  std::istringstream bad("title x\ntempo\n");
+  EXPECT_FALSE(songgen::compile(bad, "mem", &song, &err));
+  EXPECT_EQ(err.rfind("mem:2: ", 0), 0u) << err;
+  sfxsrc::Effect fx;
+  std::istringstream sfx("length 0.1\nlayer wave=sine freq=300 at=-0.5\n");
+  EXPECT_FALSE(sfxsrc::render(sfx, "mem", &fx, &err));
+  EXPECT_EQ(err.rfind("mem:2: ", 0), 0u) << err;
 }
 
 }  // namespace

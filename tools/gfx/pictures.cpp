@@ -202,9 +202,9 @@ bool logo_width_ok(int w) {
 }
 
 // The maker's logotype: a kite emblem and a thin, widely spaced wordmark in sky colours,
-// nothing like the game's own chunky lettering. Width 272 keeps the slide on 4-pixel steps.
+// nothing like the game's own chunky lettering. Width 256 keeps the slide on 4-pixel steps.
 Image make_logo(const GlyphSet &g) {
-  const int w = 272, h = 40;
+  const int w = 256, h = 40;
   Image img(w, h);
   // the kite: four facets of a diamond, a dark frame and a tail of bows
   const int kx = 16, ky = 2, kh = 30, kw = 12;
@@ -231,9 +231,9 @@ Image make_logo(const GlyphSet &g) {
   }
   // wordmark: 2-pixel pen on a 1.8 scale, sky ramp, dark edge
   const char *word = "KITESTONE";
-  int x = 40;
+  int x = 37;
   for (const char *c = word; *c; c++) {
-    InkMask m = pen_ink(*c, 1.8, 1.05, 22);
+    InkMask m = pen_ink(*c, 1.7, 1.05, 22);
     int maxx = 0;
     for (int yy = 0; yy < m.h; yy++)
       for (int xx = 0; xx < m.w; xx++)
@@ -241,11 +241,11 @@ Image make_logo(const GlyphSet &g) {
           maxx = std::max(maxx, xx);
           img.set(x + xx, 4 + yy, mix(0xFFFFFF, 0x7CD4F4, yy * 256 / 20));
         }
-    x += maxx + 7;
+    x += maxx + 6;
   }
   Image letters = img;  // a 1-pixel dark edge keeps the thin letters crisp
   for (int yy = 2; yy < 28; yy++)
-    for (int xx = 38; xx < w; xx++)
+    for (int xx = 34; xx < w; xx++)
       if (letters.get(xx, yy) == KEY && (letters.get(xx - 1, yy) != KEY || letters.get(xx + 1, yy) != KEY ||
                                          letters.get(xx, yy - 1) != KEY || letters.get(xx, yy + 1) != KEY))
         img.set(xx, yy, 0x0C2238);
@@ -255,8 +255,8 @@ Image make_logo(const GlyphSet &g) {
   sub.ramp = {0xFFE090, 0xFFA840};
   sub.outline_w = 0;
   sub.spacing = 4;
-  int gx = x - 7 - letters_width("GAMES", sub);
-  fill_rect(img, 40, 31, gx - 48, 1, 0x2C7CB0);
+  int gx = x - 6 - letters_width("GAMES", sub);
+  fill_rect(img, 37, 31, gx - 45, 1, 0x2C7CB0);
   draw_letters(img, gx, 28, g, "GAMES", sub);
   return img;
 }

@@ -76,6 +76,7 @@ def walk(grid, teles, rng):
     cells = {(x, y) for y in range(H) for x in range(W) if grid[y][x] == 'o'}
     start = next((x, y) for y in range(H) for x in range(W) if grid[y][x] == 'S')
     visits = {c: 0 for c in cells}
+    last_land = {}
     pos, moves = start, []
 
     def moves_from(c):
@@ -92,11 +93,12 @@ def walk(grid, teles, rng):
 
     def step(d, landed, end):
         nonlocal pos
+        moves.append(d)
         for c in landed:
             if c in visits:
                 visits[c] += 1
+                last_land[c] = len(moves)
         pos = end
-        moves.append(d)
 
     while any(v == 0 for v in visits.values()):
         opts = [m for m in moves_from(pos) if visits.get(m[2]) == 0]
@@ -129,6 +131,10 @@ def walk(grid, teles, rng):
             path.append(m)
         for m in reversed(path):
             step(*m)
+    # The level is won when the last counted cell is left: that must be the last move.
+    counted = [c for c, v in visits.items() if v <= 2 and c != pos]
+    if counted and max(last_land[c] for c in counted) + 1 != len(moves):
+        return None, None, None
     return moves, visits, pos
 
 
@@ -158,11 +164,12 @@ def main():
     rng = random.Random(int(sys.argv[5]) if len(sys.argv) > 5 else 1)
     head, grid, tail = read_mask(mask)
     teles = teleporters(grid, tail)
-    best = None
+    best, covered = None, 0
     for _ in range(tries):
         moves, visits, end = walk(grid, teles, rng)
         if not moves:
             continue
+        covered += 1
         out = render(grid, visits, end)
         if not fits(moves, out):
             continue
@@ -170,7 +177,7 @@ def main():
         if best is None or extra < best[0]:
             best = (extra, out, moves)
     if best is None:
-        sys.exit('compose: no walk covers the shape within the time rule')
+        sys.exit('compose: %s' % ('no walk fits the time rule' if covered else 'no walk covers the shape'))
     text = '\n'.join(head + ['grid:'] + best[1] + tail + ['solution: ' + ''.join(best[2])]) + '\n'
     with open(target, 'w') as f:
         f.write(text)

@@ -1,4 +1,4 @@
-// Move rules and the solver.
+// Whole moves on the game's rules, and the solver.
 #include "level_rules.h"
 
 #include <string.h>
@@ -151,7 +151,7 @@ struct Search {
 Key make_key(const Search &s, const Board &b) {
   Key k;
   k.w.fill(0);
-  k.w[12] = (uint64_t)(b.ry * B_COLS + b.rx);
+  k.w[12] = (uint64_t)b.ry * B_COLS + (uint64_t)b.rx;
   for (int i = 0; i < s.ncells; i++) {
     int x = s.cells[i][0], y = s.cells[i][1];
     uint64_t v = (uint64_t)(b.type[y][x] & 3) | ((uint64_t)(b.state[y][x] & 1) << 2);

@@ -1,4 +1,4 @@
-// The play rules as the engine applies them, move by move, and a solver built on them.
+// Boards for the level tools: whole moves played by the game's own rules, and a solver.
 #ifndef ZIBO_LEVEL_RULES_H
 #define ZIBO_LEVEL_RULES_H
 

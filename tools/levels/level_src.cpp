@@ -120,7 +120,7 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
       rows = 0;
     } else if (key == "tele" || key == "raw") {
       if (rows != LV_H) return fail(err, lineno, key + " before the grid");
-      int x, y;
+      int x = 0, y = 0;
       if (!read_cell(words, &x, &y)) return fail(err, lineno, "cell outside the field");
       LevelRecord &r = out->rec[y - 1][x - 1];
       if (key == "tele") {

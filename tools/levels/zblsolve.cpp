@@ -5,6 +5,7 @@
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
 // Exit 1 when a level fails: bad source, shipped solution not winning or too slow, or
 // the search proves no solution.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -71,7 +72,7 @@ bool check_level(const char *path, long budget, long move_budget, Row *row) {
   row->steps = rp.moves_done;
   row->pushes = rp.pushes;
   row->seconds = solution_seconds(rp.frames);
-  row->used_pct = (int)(100.0 * row->seconds / usable_seconds(b.limit) + 0.5);
+  row->used_pct = (int)lround(100.0 * row->seconds / usable_seconds(b.limit));
   SolveStats st = solve_level(b, budget);
   row->search = st.solved;
   row->nodes = st.nodes;
@@ -108,17 +109,18 @@ void write_table(FILE *f, const std::vector<Row> &rows) {
           "solution. *Traps* counts the points of the shipped solution where a legal move "
           "that does not fall leaves a level that can no longer be won, *decisions* the "
           "points with two or more moves that keep it winnable; *T/10* and *D/10* are both "
-          "per 10 steps. *Difficulty* is traps + decisions + (traps + decisions) per 10 "
-          "steps. README.md says how each figure is found.\n\n");
+          "per 10 steps; *unsettled* counts the moves the search could not judge within its "
+          "budget (counted as neither). *Difficulty* is traps + decisions + (traps + "
+          "decisions) per 10 steps. README.md says how each figure is found.\n\n");
   fprintf(f,
           "| Level | Title | Single | Double | Limit s | Steps | Pushes | Time s | Used %% "
-          "| Nodes | Dead ends | Choice | Traps | Decisions | T/10 | D/10 | Difficulty |\n");
-  fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+          "| Nodes | Dead ends | Choice | Traps | Decisions | T/10 | D/10 | Unsettled | Difficulty |\n");
+  fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row &r : rows)
-    fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %.1f | %d | %s%ld | %ld | %.2f | %d | %d | %.1f | %.1f | %.1f |\n",
+    fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %.1f | %d | %s%ld | %ld | %.2f | %d | %d | %.1f | %.1f | %d | %.1f |\n",
             r.name.c_str(), r.title.c_str(), r.singles, r.doubles, r.limit, r.steps, r.pushes, r.seconds,
             r.used_pct, r.search < 0 ? ">" : "", r.nodes, r.dead_ends, r.choice, r.traps, r.decisions,
-            per_ten(r.traps, r.steps), per_ten(r.decisions, r.steps), r.difficulty);
+            per_ten(r.traps, r.steps), per_ten(r.decisions, r.steps), r.undecided, r.difficulty);
 }
 
 }  // namespace

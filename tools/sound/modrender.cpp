@@ -96,7 +96,7 @@ static size_t find_seam(std::vector<unsigned char> &mod, const std::vector<int16
 
 static int stats_wav(const char *path) {
   std::vector<unsigned char> w = read_file(path);
-  if (w.size() < 44 || memcmp(w.data(), "RIFF", 4) || memcmp(w.data() + 8, "WAVE", 4)) {
+  if (w.size() < 44 || memcmp(w.data(), "RIFF", 4) != 0 || memcmp(w.data() + 8, "WAVE", 4) != 0) {
     fprintf(stderr, "%s: not a WAV file\n", path);
     return 1;
   }

@@ -1,0 +1,328 @@
+// The mix as the game plays it: the loudness meter itself, even music loudness, effects
+// balanced by category and never clipping over music, a bass that survives a small speaker,
+// clean high end in the effects, and loop joins without a dip.
+#include <gtest/gtest.h>
+#include <libmodplug/modplug.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loudness.h"
+#include "platform/winksa.h"
+#include "songgen.h"
+#include "system/sound.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+Bytes entry(const char *name, const char *ext) {
+  int size = 0;
+  unsigned char *p = loadKSAFile(1, name, ext, &size);
+  Bytes out;
+  if (p) out.assign(p, p + size);
+  free(p);
+  return out;
+}
+
+// Mono 16-bit samples of an effect WAV as the tools write it (44-byte header).
+std::vector<int16_t> effect(const char *name) {
+  Bytes b = entry(name, "wav");
+  std::vector<int16_t> s;
+  if (b.size() > 44) {
+    s.resize((b.size() - 44) / 2);
+    memcpy(s.data(), &b[44], s.size() * 2);
+  }
+  return s;
+}
+
+loud::Audio mono(const std::vector<int16_t> &s) { return loud::from16(s.data(), s.size(), 1, 22050); }
+
+// `plays` plays of a module through the game's hook at full music volume.
+std::vector<int16_t> render(const Bytes &mod, int plays) {
+  apply_mp_settings();
+  std::vector<int16_t> pcm;
+  music_file = ModPlug_Load(mod.data(), (int)mod.size());
+  if (!music_file) return pcm;
+  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
+  mpLoops = plays;
+  char buf[4096];
+  while (music_file) {
+    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
+    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
+  }
+  while (pcm.size() >= 2 && !pcm[pcm.size() - 1] && !pcm[pcm.size() - 2]) pcm.resize(pcm.size() - 2);
+  return pcm;
+}
+
+loud::Audio stereo(const std::vector<int16_t> &pcm) { return loud::from16(pcm.data(), pcm.size() / 2, 2, 22050); }
+
+// The module with every channel but `keep` silenced (effects such as tempo stay).
+Bytes only_channel(Bytes mod, int keep) {
+  int patterns = 0;
+  for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
+  for (int p = 0; p < patterns; p++)
+    for (int r = 0; r < 64; r++)
+      for (int c = 0; c < 8; c++) {
+        if (c == keep) continue;
+        unsigned char *cell = &mod[1084 + p * 2048 + r * 32 + c * 4];
+        int fx = cell[2] & 15;
+        cell[0] = cell[1] = 0;
+        cell[2] = (unsigned char)fx;
+        if (fx == 0) cell[3] = 0;
+      }
+  return mod;
+}
+
+const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  "explode", "explode2",
+                         "level_over_die", "level_over_win", "pause", "select", "walk"};
+const char *TUNES[] = {"menu",  "game1", "game2",      "game3",      "game4", "game5",
+                       "game6", "game7", "game8", "zibo-clsx1", "zibo-clsx2", "intro"};
+
+// Energy above 9 kHz in 64-sample windows; true when a window jumps more than 12 dB over
+// the three before it while carrying real energy (a partial switched on, a click).
+bool high_step(const std::vector<double> &x, double *worst_db) {
+  loud::Biquad a = loud::highpass(9000, 22050, 0.5412), b = loud::highpass(9000, 22050, 1.3066);
+  std::vector<double> e;
+  double total = 0;
+  for (size_t i = 0; i < x.size(); i++) {
+    double y = b.run(a.run(x[i]));
+    if (i % 64 == 0) e.push_back(0);
+    e.back() += y * y;
+  }
+  double all = 0;
+  for (double v : x) all += v * v;
+  total = all / std::max<size_t>(1, e.size());  // mean full-band energy per window
+  bool step = false;
+  *worst_db = -100;
+  for (size_t i = 3; i < e.size(); i++) {
+    double before = std::max({e[i - 1], e[i - 2], e[i - 3]});
+    if (e[i] < total * 1e-4) continue;  // 40 dB under the effect's own level
+    double db = 10 * std::log10(e[i] / std::max(before, 1e-12));
+    *worst_db = std::max(*worst_db, db);
+    step |= db > 12;
+  }
+  return step;
+}
+
+class SoundMix : public ::testing::Test {
+ protected:
+  void SetUp() override { closeArchives(); }  // read ./data/sfx.ksa of the build
+};
+
+TEST(LoudnessMeter, ReadsReferenceTonesAndGatesSilence) {
+  // A 997 Hz sine at -20 dBFS on both channels reads -20 LUFS; the same tone followed
+  // by a long silence reads the same (the gates drop the silence).
+  std::vector<int16_t> tone(22050 * 4 * 2);
+  for (size_t i = 0; i < tone.size() / 2; i++)
+    tone[2 * i] = tone[2 * i + 1] = (int16_t)std::lrint(3276.8 * std::sin(2 * M_PI * 997 * i / 22050.0));
+  EXPECT_NEAR(loud::integrated(stereo(tone)), -20.0, 0.2);
+  std::vector<int16_t> gap = tone;
+  gap.resize(tone.size() * 3, 0);
+  EXPECT_NEAR(loud::integrated(stereo(gap)), -20.0, 0.2);
+  // The speaker model keeps 1 kHz and loses 100 Hz.
+  std::vector<int16_t> low(tone.size());
+  for (size_t i = 0; i < low.size() / 2; i++)
+    low[2 * i] = low[2 * i + 1] = (int16_t)std::lrint(3276.8 * std::sin(2 * M_PI * 100 * i / 22050.0));
+  EXPECT_NEAR(loud::integrated(loud::speaker(stereo(tone))), -20.0, 1.0);
+  EXPECT_LT(loud::integrated(loud::speaker(stereo(low))), loud::integrated(stereo(low)) - 20);
+  EXPECT_GT(loud::low_share(stereo(low)), 0.95);
+  EXPECT_LT(loud::low_share(stereo(tone)), 0.01);
+}
+
+TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
+  // A 9.6 kHz partial that switches on mid-tone is a step; the same partial faded in is not.
+  std::vector<double> hard(11025), soft(11025);
+  for (size_t i = 0; i < hard.size(); i++) {
+    double t = i / 22050.0, base = 0.5 * std::sin(2 * M_PI * 1200 * t), hi = 0.05 * std::sin(2 * M_PI * 9600 * t);
+    hard[i] = base + (i >= 5000 ? hi : 0);
+    soft[i] = base + hi * std::min(1.0, std::max(0.0, (i - 5000.0) / 4000.0));
+  }
+  double db = 0;
+  EXPECT_TRUE(high_step(hard, &db)) << db;
+  EXPECT_FALSE(high_step(soft, &db)) << db;
+}
+
+TEST_F(SoundMix, EveryTuneSitsAtTheMusicLoudness) {
+  for (const char *name : TUNES) {
+    double lufs = loud::integrated(stereo(render(entry(name, "mod"), 1)));
+    EXPECT_NEAR(lufs, songgen::MUSIC_LUFS, 1.0) << name;
+  }
+}
+
+TEST_F(SoundMix, EffectsBalanceByCategory) {
+  // Category of each effect, from its source.
+  std::map<std::string, std::vector<std::pair<std::string, double>>> by_cat;
+  std::map<std::string, double> level;
+  for (const char *name : EFFECTS) {
+    std::ifstream src(std::string(SOUND_ASSET_DIR) + "/sfx/" + name + ".sfx");
+    std::string line, cat;
+    while (std::getline(src, line))
+      if (line.rfind("category ", 0) == 0) cat = line.substr(9);
+    ASSERT_FALSE(cat.empty()) << name << " has no category";
+    level[name] = loud::integrated(mono(effect(name)));
+    by_cat[cat].push_back({name, level[name]});
+  }
+  EXPECT_EQ(by_cat.size(), 4u);
+  for (auto &c : by_cat) {
+    double lo = 1e9, hi = -1e9;
+    for (auto &e : c.second) lo = std::min(lo, e.second), hi = std::max(hi, e.second);
+    EXPECT_LE(hi - lo, 3.0) << c.first;
+  }
+  EXPECT_GE(level["level_over_win"], level["level_over_die"] - 0.1) << "the win fanfare is quieter than the lose jingle";
+  // The crack sits with the other play cues.
+  EXPECT_NEAR(level["explode"], level["walk"], 1.5);
+  // Walk, spring and big blast carry their energy where a small speaker plays.
+  for (const char *name : {"walk", "beep3", "explode2"}) {
+    loud::Audio a = mono(effect(name));
+    loud::Biquad h1 = loud::highpass(300, 22050, 0.5412), h2 = loud::highpass(300, 22050, 1.3066);
+    loud::Biquad l1 = loud::lowpass(3000, 22050, 0.5412), l2 = loud::lowpass(3000, 22050, 1.3066);
+    double band = 0, all = 0;
+    for (double x : a.s) {
+      double y = l2.run(l1.run(h2.run(h1.run(x))));
+      band += y * y;
+      all += x * x;
+    }
+    EXPECT_GT(band / all, 0.5) << name;
+  }
+}
+
+TEST_F(SoundMix, EffectsHaveNoClicksOrSwitchedPartials) {
+  for (const char *name : EFFECTS) {
+    loud::Audio a = mono(effect(name));
+    ASSERT_GT(a.s.size(), 600u) << name;
+    double db = 0;
+    EXPECT_FALSE(high_step(a.s, &db)) << name << ": energy step above 9 kHz of " << db << " dB";
+  }
+}
+
+TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
+  // Each effect at the default effect volume, started every 10 ms across the loudest
+  // second of each tune at the default music volume.
+  double fx_gain = sound_volume / 128.0;
+  std::vector<std::vector<int16_t>> fx;
+  for (const char *name : EFFECTS) fx.push_back(effect(name));
+  for (const char *tune : TUNES) {
+    std::vector<int16_t> pcm = render(entry(tune, "mod"), 1);
+    size_t frames = pcm.size() / 2, sec = 22050, best = 0;
+    double best_e = -1;
+    for (size_t at = 0; at + sec <= frames; at += 2205) {
+      double e = 0;
+      for (size_t i = at * 2; i < (at + sec) * 2; i++) e += (double)pcm[i] * pcm[i];
+      if (e > best_e) best_e = e, best = at;
+    }
+    for (size_t k = 0; k < fx.size(); k++) {
+      int worst = 0;
+      for (size_t off = best; off < best + sec && off < frames; off += 220) {
+        for (size_t i = 0; i < fx[k].size() && off + i < frames; i++) {
+          double e = fx[k][i] * fx_gain;
+          worst = std::max(worst, (int)std::fabs(pcm[(off + i) * 2] + e));
+          worst = std::max(worst, (int)std::fabs(pcm[(off + i) * 2 + 1] + e));
+        }
+      }
+      EXPECT_LT(worst, 32767) << EFFECTS[k] << " clips over " << tune;
+    }
+  }
+}
+
+TEST_F(SoundMix, BassCarriesOnASmallSpeaker) {
+  // Through the speaker model the bass channel stays within 9 LU of the lead.
+  for (const char *tune : TUNES) {
+    if (!strcmp(tune, "intro")) continue;
+    Bytes mod = entry(tune, "mod");
+    double bass = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_BASS), 1))));
+    double lead = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_LEAD), 1))));
+    EXPECT_GT(bass, lead - 9) << tune << ": bass " << bass << " lead " << lead;
+  }
+}
+
+TEST_F(SoundMix, LoopsJoinWithoutDip) {
+  // The hook starts the next play right where one play's sound ends, so the 100 ms before
+  // the loop point are one play's last 100 ms: no more than 6 dB under the tune's median
+  // short-term loudness.
+  for (const char *tune : TUNES) {
+    if (!strcmp(tune, "intro")) continue;
+    std::vector<int16_t> one = render(entry(tune, "mod"), 1);
+    ASSERT_GT(one.size(), 2u * 22050 * 10) << tune;
+    size_t seam = one.size() / 2;
+    std::vector<double> power = loud::kweighted_power(stereo(one));
+    std::vector<double> st = loud::short_term(power, 22050);
+    ASSERT_FALSE(st.empty());
+    std::nth_element(st.begin(), st.begin() + st.size() / 2, st.end());
+    double median = st[st.size() / 2], before = loud::window_lufs(power, seam - 2205, seam);
+    EXPECT_GT(before, median - 6) << tune << ": " << before << " LUFS before the loop, median " << median;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of the first markdown table after the report marker: cells split at '|'.
+std::vector<std::vector<std::string>> table_rows(const std::string &text) {
+  std::vector<std::vector<std::string>> rows;
+  size_t at = text.find("<!-- report:");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(text.substr(at));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("|", 0) != 0) {
+      if (!rows.empty()) break;
+      continue;
+    }
+    if (line.find("---") != std::string::npos) continue;
+    std::vector<std::string> cells;
+    std::istringstream cs(line.substr(1));
+    std::string c;
+    while (std::getline(cs, c, '|')) {
+      c.erase(0, c.find_first_not_of(' '));
+      c.erase(c.find_last_not_of(' ') + 1);
+      cells.push_back(c);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
+  // The tables in the asset READMEs are what the report tool measures now (regenerate them
+  // with `soundreport --write` after changing a source).
+  for (const char *kind : {"music", "sfx"}) {
+    std::string out = "/tmp/zibo-sound-report-" + std::to_string(getpid());
+    ASSERT_EQ(system((std::string(SOUNDREPORT) + " " + kind + " " + SOUND_ASSET_DIR + " >" + out).c_str()), 0);
+    std::string measured = "<!-- report: -->\n" + slurp(out);
+    unlink(out.c_str());
+    auto want = table_rows(measured);
+    auto have = table_rows(slurp(std::string(SOUND_ASSET_DIR) + "/" + kind + "/README.md"));
+    ASSERT_GT(want.size(), 10u) << kind;
+    ASSERT_EQ(have.size(), want.size()) << kind << " table rows";
+    for (size_t r = 0; r < want.size(); r++) {
+      ASSERT_EQ(have[r].size(), want[r].size()) << kind << " row " << r;
+      for (size_t c = 0; c < want[r].size(); c++) {
+        char *e1 = nullptr, *e2 = nullptr;
+        double a = strtod(want[r][c].c_str(), &e1), b = strtod(have[r][c].c_str(), &e2);
+        if (r == 0 || e1 == want[r][c].c_str())
+          EXPECT_EQ(have[r][c], want[r][c]) << kind << " row " << r;
+        else
+          EXPECT_NEAR(b, a, 0.35 + 0.005 * std::fabs(a)) << kind << " " << want[r][0] << " column " << want[0][c];
+      }
+    }
+  }
+}
+
+}  // namespace
