@@ -477,12 +477,10 @@ int editor_main(int argc, char **argv) {
       verdict_budget = atol(argv[++i]);
     } else if (!strcmp(argv[i], "--set") && i + 1 < argc) {
       set = argv[++i];
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      return usage();
-    } else if (!file) {
-      file = argv[i];
+    } else if ((argv[i][0] == '-' && argv[i][1]) || file) {
+      return usage();  // an unknown option, or a second level
     } else {
-      return usage();
+      file = argv[i];
     }
   }
   std::string data = find_data(given_data);

@@ -1,6 +1,7 @@
 // The solver's verdict, off the frame loop.
 #include "verdict.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <condition_variable>
@@ -139,7 +140,7 @@ Verdict verdict_search(const LevelSource &l) {
   v.steps = rp.moves_done;
   v.pushes = rp.pushes;
   v.seconds = solution_seconds(rp.frames);
-  v.used_pct = (int)(100.0 * v.seconds / usable_seconds(b.limit) + 0.5);
+  v.used_pct = (int)lround(100.0 * v.seconds / usable_seconds(b.limit));
   return v;
 }
 
