@@ -478,7 +478,7 @@ int editor_main(int argc, char **argv) {
     } else if (!strcmp(argv[i], "--set") && i + 1 < argc) {
       set = argv[++i];
     } else if ((argv[i][0] == '-' && argv[i][1]) || file) {
-      return usage();  // an unknown option, or a second file
+      return usage();  // an unknown option, or a second level
     } else {
       file = argv[i];
     }
