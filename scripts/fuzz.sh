@@ -23,6 +23,10 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz
 
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source effect_source song_source)
+# CI runs from a fixed seed, so a short run explores the same inputs each time; exploring
+# runs draw a new seed unless ZIBO_FUZZ_SEED is given.
+seed_opt=""
+if [ -n "${ZIBO_FUZZ_SEED:-}" ]; then seed_opt="-seed=$ZIBO_FUZZ_SEED"; elif [ -n "${CI:-}" ]; then seed_opt="-seed=1"; fi
 findings=build-fuzz/fuzz-findings
 mkdir -p "$findings"
 for t in "${targets[@]}"; do
@@ -30,7 +34,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   log=build-fuzz/fuzz-$t.log
   echo "== fuzz $t for ${seconds}s"
-  if ! nice -n 19 "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+  if ! nice -n 19 "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 $seed_opt \
       -artifact_prefix="$findings/$t-" "$corpus" "build-fuzz/fuzz-seeds/$t" >"$log" 2>&1; then
     tail -n 40 "$log"
     repro=$(ls -t "$findings/$t-"* 2>/dev/null | head -n 1 || true)
