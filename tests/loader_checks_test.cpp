@@ -27,9 +27,10 @@ void put32(Bytes &b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) b[at + i] = (v >> (8 * i)) & 255;
 }
 
-// A w x h BMP with a 40-byte header: bpp bits, palette of 2^bpp colours up to 8 bits.
+// A w x h BMP with a 40-byte header: bpp bits, palette of 2^bpp colours up to 8 bits,
+// and for bit fields (compression 3) the three 8-8-8 masks after the header.
 Bytes bmp(int w, int h, int bpp, uint32_t compression = 0) {
-  size_t palette = bpp <= 8 ? (4u << bpp) : 0;
+  size_t palette = bpp <= 8 ? (4u << bpp) : compression == 3 ? 12 : 0;
   size_t pitch = ((size_t)w * bpp + 31) / 32 * 4;
   Bytes b(54 + palette + pitch * abs(h), 0x55);
   b[0] = 'B';
@@ -48,6 +49,11 @@ Bytes bmp(int w, int h, int bpp, uint32_t compression = 0) {
   put32(b, 42, 0);
   put32(b, 46, 0);
   put32(b, 50, 0);
+  if (bpp > 8 && compression == 3) {
+    put32(b, 54, 0x00FF0000);
+    put32(b, 58, 0x0000FF00);
+    put32(b, 62, 0x000000FF);
+  }
   return b;
 }
 
@@ -70,7 +76,7 @@ TEST(PictureEntries, OnlyDrawableBitmapsLoad) {
     bool loads;
   } cases[] = {
       {"24-bit", bmp(3, 2, 24), true},
-      {"16-bit", bmp(5, 3, 16), true},
+      {"16-bit 5-5-5 (15 bits to sdl12-compat)", bmp(5, 3, 16), true},
       {"8-bit with palette", bmp(4, 4, 8), true},
       {"1-bit", bmp(9, 2, 1), true},
       {"top-down rows", bmp(3, -2, 24), true},
