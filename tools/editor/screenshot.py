@@ -5,46 +5,13 @@ writes its frame doubled to the window's 640 x 480 as a PNG.
 usage: screenshot.py ZIBO_EDIT LEVEL.txt OUT.png
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
-
-def read_bmp(path):
-    d = open(path, 'rb').read()
-    off, = struct.unpack_from('<I', d, 10)
-    w, h, _, bpp = struct.unpack_from('<iiHH', d, 18)
-    comp, = struct.unpack_from('<I', d, 30)
-    stride = (w * bpp // 8 + 3) & ~3
-    rows = []
-    for y in range(abs(h)):
-        src = off + (abs(h) - 1 - y if h > 0 else y) * stride
-        row = []
-        for x in range(w):
-            if bpp in (24, 32):
-                b, g, r = d[src + x * bpp // 8:src + x * bpp // 8 + 3]
-            else:  # 16 bits, 5-6-5 (bitfields) or 5-5-5
-                v, = struct.unpack_from('<H', d, src + x * 2)
-                if comp == 3:
-                    r, g, b = (v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3
-                else:
-                    r, g, b = ((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3
-            row.append((r, g, b))
-        rows.append(row)
-    return rows
-
-
-def write_png(path, rows):
-    h, w = len(rows), len(rows[0])
-    raw = b''.join(b'\0' + bytes(c for px in row for c in px) for row in rows)
-
-    def chunk(t, data):
-        return struct.pack('>I', len(data)) + t + data + struct.pack('>I', zlib.crc32(t + data) & 0xffffffff)
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+# The BMP reader and PNG writer of the level contact sheet.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'levels'))
+from sheet import read_bmp, write_png  # noqa: E402
 
 
 def main():
