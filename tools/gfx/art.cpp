@@ -3,28 +3,40 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
-static bool read_lines(const std::string &path, std::vector<std::string> &lines, std::string &err) {
-  std::ifstream in(path);
+bool read_text(const std::string &path, std::string &text, std::string &err) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     err = "cannot open " + path;
     return false;
   }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+static std::vector<std::string> split_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
   }
-  return true;
+  return lines;
 }
 
 static bool skippable(const std::string &l) { return l.empty() || l[0] == '#'; }
 
 bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err) {
-  std::vector<std::string> lines;
-  if (!read_lines(path, lines, err)) return false;
+  std::string text;
+  return read_text(path, text, err) && parse_glyphs(text, path, out, err);
+}
+
+bool parse_glyphs(const std::string &text, const std::string &path, GlyphSet &out, std::string &err) {
+  std::vector<std::string> lines = split_lines(text);
   for (size_t i = 0; i < lines.size(); i++) {
     const std::string &l = lines[i];
     if (skippable(l)) continue;
@@ -52,8 +64,13 @@ bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err) {
 }
 
 bool load_art(const std::string &path, std::map<std::string, Image> &out, std::string &err) {
-  std::vector<std::string> lines;
-  if (!read_lines(path, lines, err)) return false;
+  std::string text;
+  return read_text(path, text, err) && parse_art(text, path, out, err);
+}
+
+bool parse_art(const std::string &text, const std::string &path, std::map<std::string, Image> &out,
+               std::string &err) {
+  std::vector<std::string> lines = split_lines(text);
   std::map<std::string, std::map<char, uint32_t>> palettes;
   std::map<char, uint32_t> *pal = nullptr;
   for (size_t i = 0; i < lines.size(); i++) {

@@ -13,9 +13,17 @@ struct GlyphSet {
   bool at(int code, int x, int y) const { return has(code) && ink[code - 32][y][x]; }
 };
 
+// Reads a whole file into text; false with a message when it cannot be opened.
+bool read_text(const std::string &path, std::string &text, std::string &err);
+
 // Loads "glyph 'c'" blocks of seven 5-character rows. Returns false with a message on bad input.
 bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err);
+// The same from text already read; path names the source in messages.
+bool parse_glyphs(const std::string &text, const std::string &path, GlyphSet &out, std::string &err);
 
 // Loads palette pixel art: "palette NAME" blocks of "CHAR RRGGBB|key" lines and
 // "picture NAME W H PALETTE" blocks of H rows of W characters.
 bool load_art(const std::string &path, std::map<std::string, Image> &out, std::string &err);
+// The same from text already read; path names the source in messages.
+bool parse_art(const std::string &text, const std::string &path, std::map<std::string, Image> &out,
+               std::string &err);

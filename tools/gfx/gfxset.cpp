@@ -9,16 +9,26 @@
 #include "themes.h"
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
+  GfxSources src;
+  const char *files[3] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt"};
+  for (int i = 0; i < 3; i++) {
+    src.name[i] = asset_dir + files[i];
+    if (!read_text(src.name[i], src.text[i], err)) return false;
+  }
+  return build_from_sources(src, out, err);
+}
+
+bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GlyphSet glyphs;
   std::map<std::string, Image> art;
-  if (!load_glyphs(asset_dir + "/glyphs5x7.txt", glyphs, err)) return false;
-  if (!load_art(asset_dir + "/robot.txt", art, err)) return false;
+  if (!parse_glyphs(src.text[0], src.name[0], glyphs, err)) return false;
+  if (!parse_art(src.text[1], src.name[1], art, err)) return false;
   for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
       return false;
     }
-  if (!load_art(asset_dir + "/hero.txt", art, err)) return false;
+  if (!parse_art(src.text[2], src.name[2], art, err)) return false;
   for (const char *need : {"hero-wave", "hero-ready", "hero-sleep", "hero-fallen"})
     if (!art.count(need) || art[need].w != 56 || art[need].h != 56) {
       err = std::string("hero.txt lacks a 56 x 56 picture ") + need;

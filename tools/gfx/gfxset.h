@@ -6,7 +6,14 @@
 
 #include "image.h"
 
+// The three text sources: glyphs5x7.txt, robot.txt and hero.txt, with the names used in messages.
+struct GfxSources {
+  std::string text[3], name[3];
+};
+
 // Entry names (without ".bmp") and pictures, in archive order. Returns false with a message on bad sources.
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err);
+// The same from sources already read (build_all reads the files and calls this).
+bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string, Image>> &out, std::string &err);
 // Writes every picture enlarged into dir as BMP and PNG files, fonts as glyph grids.
 bool write_review(const std::vector<std::pair<std::string, Image>> &set, const std::string &dir, std::string &err);
