@@ -12,8 +12,8 @@
 
 namespace {
 
-// Each test has a file of its own: ctest runs the tests in parallel processes.
-std::string write_source(const std::string &text) {
+// A source file of this test's own (ctest runs the tests in parallel processes).
+std::string source_file(const std::string &text) {
   std::string path = ::testing::TempDir() + "art_source_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                      std::to_string(getpid()) + ".txt";
@@ -44,7 +44,7 @@ TEST(ArtSource, BadPicturesAreRefusedWithTheirLine) {
     SCOPED_TRACE(c.name);
     std::map<std::string, Image> out;
     std::string err;
-    EXPECT_FALSE(load_art(write_source(std::string(kPalette) + c.body), out, err));
+    EXPECT_FALSE(parse_art(std::string(kPalette) + c.body, "art.txt", out, err));
     EXPECT_NE(err.find(c.line), std::string::npos) << err;
   }
 }
@@ -52,7 +52,12 @@ TEST(ArtSource, BadPicturesAreRefusedWithTheirLine) {
 TEST(ArtSource, GoodPictureReadsItsColoursAndKey) {
   std::map<std::string, Image> out;
   std::string err;
-  ASSERT_TRUE(load_art(write_source(std::string(kPalette) + "picture x 2 2 p\nK.\n.K\n"), out, err)) << err;
+  std::string path = source_file(std::string(kPalette) + "picture x 2 2 p\nK.\n.K\n");
+  bool ok = load_art(path, out, err);
+  std::remove(path.c_str());
+  ASSERT_TRUE(ok) << err;
+  EXPECT_FALSE(load_art(path, out, err));
+  EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
   const Image &img = out.at("x");
   EXPECT_EQ(img.w, 2);
   EXPECT_EQ(img.get(0, 0), 0x000000u);
@@ -71,7 +76,7 @@ TEST(ArtSource, BadGlyphsAreRefusedWithTheirLine) {
     SCOPED_TRACE(c.name);
     GlyphSet g;
     std::string err;
-    EXPECT_FALSE(load_glyphs(write_source(c.text), g, err));
+    EXPECT_FALSE(parse_glyphs(c.text, "glyphs.txt", g, err));
     EXPECT_NE(err.find(c.line), std::string::npos) << err;
   }
 }
