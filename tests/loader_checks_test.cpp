@@ -213,6 +213,11 @@ TEST_F(AudioTest, OnlyProTrackerModulesReachTheModulePlayer) {
   long_song[950] = 129;
   Bytes cut = module("M.K.");
   cut.resize(1083);
+  // Inputs that crash the module library's own loaders when it is fed raw bytes: its MIDI
+  // loader reads past "MThd", its PAT loader shifts by a negative count on "K:M".
+  Bytes midi = {'M', 'T', 'h', 'd'}, pat = {'K', ':', 'M'};
+  Bytes midi_title = module("M.K.");
+  memcpy(&midi_title[0], "MThd", 4);  // blanked before the library looks at it
   const struct {
     const char *what;
     Bytes data;
@@ -230,6 +235,9 @@ TEST_F(AudioTest, OnlyProTrackerModulesReachTheModulePlayer) {
       {"volume 65", loud, false},
       {"song of 129 positions", long_song, false},
       {"cut before the tag", cut, false},
+      {"MThd alone", midi, false},
+      {"K:M alone", pat, false},
+      {"M.K. titled MThd", midi_title, true},
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.what);
