@@ -73,25 +73,33 @@ cp "$mp/src/modplug.h" inc/libmodplug/
 printf 'alignment:*/%s/src/*\nshift-base:*/%s/src/*\n' "$mp" "$mp" >ubsan.supp
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS="detect_leaks=0:abort_on_error=0"
 export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
-for lib in libmodplug libopenmpt game_module; do
-  time_of=$seconds
-  [ $lib = game_module ] && time_of=$game_seconds
-  rm -rf "run-$lib"
-  mkdir -p "run-$lib/corpus" "run-$lib/crashes"
+# run NAME SECONDS SEED_DIR: fuzzes ./fuzz_NAME in run-NAME-TAG/ and sums up its crashes.
+run() {
+  local lib=$1 time_of=$2 from=$3 dir=run-$1-$(basename "$3")
+  rm -rf "$dir"
+  mkdir -p "$dir/corpus" "$dir/crashes"
   # -fork keeps fuzzing after a crash, so every crashing input of the run is kept.
   nice -n 19 "./fuzz_$lib" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -seed=1 \
-    -max_total_time="$time_of" -artifact_prefix="run-$lib/crashes/" "run-$lib/corpus" "$seeds" \
-    >"run-$lib/log" 2>&1 || true
-  runs=$(grep -o '^#[0-9]*' "run-$lib/log" | tail -n 1 | tr -d '#')
-  crashes=$(ls "run-$lib/crashes" | grep -c '^crash-' || true)
-  cov=$(grep -o 'cov: [0-9]*' "run-$lib/log" | tail -n 1 | grep -o '[0-9]*' || true)
-  echo "$lib: ${time_of}s, ${runs:-?} runs, coverage ${cov:-?}, $crashes crashing inputs"
+    -max_total_time="$time_of" -artifact_prefix="$dir/crashes/" "$dir/corpus" "$from" >"$dir/log" 2>&1 || true
+  local runs crashes ooms cov
+  runs=$(grep -o '^#[0-9]*' "$dir/log" | tail -n 1 | tr -d '#')
+  crashes=$(ls "$dir/crashes" | grep -c '^crash-' || true)
+  ooms=$(ls "$dir/crashes" | grep -c '^oom-' || true)
+  cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -n 1 | grep -o '[0-9]*' || true)
+  echo "$lib from $(basename "$from"): ${time_of}s, ${runs:-?} runs, coverage ${cov:-?}, $crashes crashing inputs, $ooms over the memory limit"
   # Where each crash happened: each input replayed alone, by its sanitizer summary.
-  for c in "run-$lib/crashes"/crash-*; do
+  for c in "$dir/crashes"/crash-*; do
     [ -e "$c" ] || continue
     out=$("./fuzz_$lib" "$c" 2>&1 || true)
     kind=$(grep -a -m 1 "^SUMMARY:" <<<"$out" | awk '{print $3}')
     where=$(grep -a -v module_library_fuzz <<<"$out" | grep -m 1 -oE '[A-Za-z_0-9]+\.(cpp|c|h|hpp):[0-9]+' || true)
     echo "${kind:-?} ${where:-?}"
   done | sort | uniq -c | sort -rn
+}
+
+# Each library from the game's modules and from nothing at all, then the game's own path.
+mkdir -p nothing
+for from in "$seeds" "$work/nothing"; do
+  for lib in libmodplug libopenmpt; do run "$lib" "$seconds" "$from"; done
 done
+run game_module "$game_seconds" "$seeds"
