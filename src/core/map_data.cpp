@@ -27,18 +27,14 @@ void level_entry_name(char *out, int outlen, int level, int classic) {
     snprintf(out, outlen, "zibo-%03d", level);
 }
 
-static int32_t read_le32(const unsigned char *p) {
-  return (int32_t)((uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24));
-}
-
 int convert_level(const unsigned char *buf, int size) {
   // A short file would make the conversion read past the buffer: refuse it whole.
   if (!buf || size < LEVEL_FILE_SIZE) return 0;
   for (int y = 1; y <= MAP_H; y++) {
     for (int x = 1; x <= MAP_W; x++) {
       const unsigned char *rec = buf + ((y - 1) * MAP_W + (x - 1)) * LEVEL_RECORD_SIZE;
-      int32_t start = read_le32(rec), px = read_le32(rec + 4);
-      int32_t py = read_le32(rec + 8), tele = read_le32(rec + 12);
+      int32_t start = (int32_t)read_le32(rec), px = (int32_t)read_le32(rec + 4);
+      int32_t py = (int32_t)read_le32(rec + 8), tele = (int32_t)read_le32(rec + 12);
       rules_record_to_cell(start, px, py, tele, &Map[y][x]);
     }
   }

@@ -49,33 +49,24 @@ void fill_default_highscores(void) {
 
 }  // namespace
 
-namespace {
-
-uint32_t le32(const unsigned char *p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-uint16_t le16(const unsigned char *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-
-}  // namespace
-
 int bmp_drawable(const unsigned char *data, int size) {
   if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') return 0;
-  uint32_t pixels_at = le32(data + 10), info_size = le32(data + 14);
+  uint32_t pixels_at = read_le32(data + 10), info_size = read_le32(data + 14);
   int64_t w, h;
   unsigned planes, bpp, compression = 0;
   if (info_size == 12) {
     // The old OS/2 header: 16-bit sizes, no compression field.
-    w = le16(data + 18);
-    h = (int16_t)le16(data + 20);
-    planes = le16(data + 22);
-    bpp = le16(data + 24);
+    w = read_le16(data + 18);
+    h = (int16_t)read_le16(data + 20);
+    planes = read_le16(data + 22);
+    bpp = read_le16(data + 24);
   } else {
     if (info_size < 40 || (uint64_t)14 + info_size > (uint64_t)size) return 0;
-    w = (int32_t)le32(data + 18);
-    h = (int32_t)le32(data + 22);
-    planes = le16(data + 26);
-    bpp = le16(data + 28);
-    compression = le32(data + 30);
+    w = (int32_t)read_le32(data + 18);
+    h = (int32_t)read_le32(data + 22);
+    planes = read_le16(data + 26);
+    bpp = read_le16(data + 28);
+    compression = read_le32(data + 30);
   }
   if (h < 0) h = -h;
   if (w < 1 || h < 1 || w > BMP_MAX_SIDE || h > BMP_MAX_SIDE || planes != 1) return 0;

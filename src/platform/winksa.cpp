@@ -18,10 +18,6 @@ char path_buf[1024];
 
 bool valid_slot(int index) { return index >= 0 && index < KSA_SLOTS; }
 
-uint32_t read_le32(const unsigned char *p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 long file_length(FILE *f) {
   long here = ftell(f);
   if (fseek(f, 0, SEEK_END) != 0) return -1;

@@ -5,6 +5,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
+// Little-endian values, as the archive, level, picture and effect headers store them.
+inline uint32_t read_le32(const unsigned char *p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+inline uint16_t read_le16(const unsigned char *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+
 #define KSA_SLOTS 7
 #define KSA_NAME_LEN 32
 

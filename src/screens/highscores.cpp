@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "platform/winksa.h"
 #include "screens/menu.h"
 #include "screens/textfield.h"
 #include "system/config.h"
@@ -99,7 +100,7 @@ void read_highscores_mem(const unsigned char *buf, int32_t size) {
   if (size == FILE_SIZE) {
     for (int k = 0; k < 6; k++) {
       const unsigned char *b = buf + 4 * k;
-      high_scores[k] = (int32_t)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24);
+      high_scores[k] = (int32_t)read_le32(b);
     }
     memcpy(high_names, buf + 24, sizeof high_names);
     // A field without a NUL in its 7 bytes is cut to 6 characters.

@@ -33,7 +33,7 @@ static SDL_Surface *load_keyed(const char *name) {
 int tumoInit(void) {
   ks_tumo = load_keyed("gfx/ks-tumo");
   ks_logo = load_keyed("gfx/ks-logo");
-  if (screen) SDL_FillRect(screen, nullptr, 0);
+  plat_fill(screen, 0);
   j = 360;
   dj = 0;
   gx = 0;

@@ -150,7 +150,7 @@ void init_sound(void) {
   hooked = 0;
   Mix_AllocateChannels(8);
   Mix_VolumeMusic(music_volume);
-  Mix_Volume(-1, sound_volume);
+  apply_sound_volume();
   apply_mp_settings();
   for (int i = 0; i < SFX_COUNT; i++) sfxs[i] = ZIBO_LoadWAV(snd_names[i]);
   for (int i = 0; i < MUSIC_COUNT; i++) {
@@ -166,28 +166,19 @@ void init_sound(void) {
   }
 }
 
-namespace {
-
-uint32_t le32(const unsigned char *p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-unsigned le16(const unsigned char *p) { return (unsigned)(p[0] | (p[1] << 8)); }
-
-}  // namespace
-
 int wav_usable(const unsigned char *data, int size) {
   if (!data || size < 12 || memcmp(data, "RIFF", 4) != 0 || memcmp(data + 8, "WAVE", 4) != 0) return 0;
   uint64_t at = 12, end = (uint64_t)size;
   unsigned block = 0;
   while (at + 8 <= end) {
     const unsigned char *c = data + at;
-    uint64_t len = le32(c + 4);
+    uint64_t len = read_le32(c + 4);
     // Every chunk, the sound data included, must lie inside the entry.
     if (at + 8 + len > end) return 0;
     if (memcmp(c, "fmt ", 4) == 0) {
       if (block || len < 16) return 0;
-      unsigned format = le16(c + 8), channels = le16(c + 10), bits = le16(c + 22);
-      uint32_t rate = le32(c + 12);
+      unsigned format = read_le16(c + 8), channels = read_le16(c + 10), bits = read_le16(c + 22);
+      uint32_t rate = read_le32(c + 12);
       if (format != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1000 || rate > 96000)
         return 0;
       block = channels * bits / 8;
