@@ -22,8 +22,10 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j"$(nproc)" --target fuzz
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(archive level config highscore script picture effect module level_source
-  effect_source song_source picture_source)
+# By default every target the fuzz build made (the list lives in fuzz/CMakeLists.txt).
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in build-fuzz/fuzz/fuzz_*; do [ -x "$f" ] && targets+=("${f##*/fuzz_}"); done
+fi
 # CI runs from a fixed seed, so a short run explores the same inputs each time; exploring
 # runs draw a new seed unless ZIBO_FUZZ_SEED is given.
 seed_opt=""

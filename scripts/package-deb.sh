@@ -16,7 +16,7 @@ out=${2:-$build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 log=$(mktemp)
-if ! cmake --build "$build" -j"$(nproc)" --target zibo ksatool zblc zblsolve icons gfx_data sound_data levels_data >"$log" 2>&1; then
+if ! cmake --build "$build" -j"$(nproc)" --target zibo ksatool zblc zblsolve zibo-edit icons gfx_data sound_data levels_data >"$log" 2>&1; then
   cat "$log" >&2
   rm -f "$log"
   exit 1

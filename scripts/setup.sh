@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies from Debian packages when any is missing.
+# Installs the build and test dependencies from Debian packages when any is missing,
+# with any further package names given as arguments (scripts/setup-arm.sh gives its own).
 # Does nothing when everything is already present.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodplug-dev zlib1g-dev libgtest-dev)
@@ -9,6 +10,7 @@ pkgs+=(desktop-file-utils appstream dpkg-dev)
 pkgs+=(clang libclang-rt-dev)
 # Static analysis of scripts/lint.sh.
 pkgs+=(clang-tidy cppcheck)
+pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

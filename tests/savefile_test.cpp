@@ -21,11 +21,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-  std::vector<unsigned char> b = read_bytes(path);
-  return std::string(b.begin(), b.end());
-}
-
 void put(const std::string &path, const std::string &text, mode_t mode = 0644) {
   write_bytes(path, std::vector<unsigned char>(text.begin(), text.end()));
   ASSERT_EQ(chmod(path.c_str(), mode), 0);
@@ -196,7 +191,7 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
       }
     });
     EXPECT_EQ(ok, c.ok ? 1 : 0);
-    EXPECT_EQ(slurp(c.holder), c.content);
+    EXPECT_EQ(read_text(c.holder), c.content);
     if (c.mode) {
       EXPECT_EQ(mode_of(c.holder), c.mode);
     }
@@ -224,8 +219,8 @@ TEST_F(SaveFileTest, PlantedTemporaryLinkIsNotFollowed) {
   put("victim", "untouched\n");
   ASSERT_EQ(symlink("victim", "zibo.cfg.tmp"), 0);
   EXPECT_EQ(save_file("zibo.cfg", kNew.data(), kNew.size()), 1);
-  EXPECT_EQ(slurp("zibo.cfg"), kNew);
-  EXPECT_EQ(slurp("victim"), "untouched\n");
+  EXPECT_EQ(read_text("zibo.cfg"), kNew);
+  EXPECT_EQ(read_text("victim"), "untouched\n");
 }
 
 // Both of the game's writers save through the same rules.
@@ -240,7 +235,7 @@ TEST_F(SaveFileTest, SettingsAndHighscoresFollowLinks) {
   write_highscores();
   EXPECT_TRUE(is_link("zibo.cfg"));
   EXPECT_TRUE(is_link("zibo.hi"));
-  EXPECT_EQ(slurp("dots/zibo.cfg").rfind("mus_volume=", 0), 0u);
+  EXPECT_EQ(read_text("dots/zibo.cfg").rfind("mus_volume=", 0), 0u);
   EXPECT_EQ(read_bytes("dots/zibo.hi").size(), 66u);
   EXPECT_EQ(mode_of("dots/zibo.cfg"), 0600u);
   EXPECT_EQ(mode_of("dots/zibo.hi"), 0600u);

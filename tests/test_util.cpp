@@ -143,8 +143,11 @@ void set_pixel(SDL_Surface *s, int x, int y, Uint16 value) {
 }
 
 int run_game(const std::string &dir, const std::string &env, const std::string &args, std::string *output) {
-  std::string cmd = "cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args + " 2>&1";
-  FILE *p = popen(cmd.c_str(), "r");
+  return run_command("cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args, output);
+}
+
+int run_command(const std::string &command, std::string *output) {
+  FILE *p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return -1;
   std::string out;
   char buf[4096];

@@ -49,6 +49,8 @@ void set_pixel(SDL_Surface *s, int x, int y, Uint16 value);
 // Runs the built game with the environment assignments given, in dir; returns the exit status.
 int run_game(const std::string &dir, const std::string &env, const std::string &args = "",
              std::string *output = nullptr);
+// Runs a shell command with its error output joined to *output (when given); returns the exit status.
+int run_command(const std::string &command, std::string *output);
 std::string build_dir(void);
 std::string source_dir(void);
 

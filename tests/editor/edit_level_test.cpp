@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string slurp(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 // A level source with the given grid rows (missing rows empty).
 std::string source(const std::string &title, std::initializer_list<const char *> rows, const std::string &sol) {
   std::string s = "title: " + title + "\ngrid:\n";
@@ -65,7 +58,7 @@ TEST(EditLevel, EveryShippedSourceSavesBackByteForByte) {
       ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
       // A route other than the shipped one must not replace it while the grid is unchanged.
       ASSERT_TRUE(ed_save(out.c_str(), "UDLR", &err)) << err;
-      EXPECT_EQ(slurp(out), slurp(path)) << name;
+      EXPECT_EQ(read_text(out), read_text(path)) << name;
       checked++;
     }
     closedir(d);
@@ -123,12 +116,12 @@ TEST(EditLevel, ChangedLevelSavesWithTheRouteAndATitle) {
   ASSERT_TRUE(ed_load(path.c_str(), &err));
   ed_set_title("New Row");
   ASSERT_TRUE(ed_save(path.c_str(), "LL", &err));  // grid unchanged: the route stays
-  EXPECT_EQ(slurp(path), source("New Row", {"S111#..............."}, "RRRR"));
+  EXPECT_EQ(read_text(path), source("New Row", {"S111#..............."}, "RRRR"));
   ed_checkpoint();
   ed_paint(6, 1, '1');
   ed_paint(5, 1, '1');
   ASSERT_TRUE(ed_save(path.c_str(), "RRRRR", &err));
-  EXPECT_EQ(slurp(path), source("New Row", {"S11111.............."}, "RRRRR"));
+  EXPECT_EQ(read_text(path), source("New Row", {"S11111.............."}, "RRRRR"));
   EXPECT_FALSE(ed_dirty);
   EXPECT_FALSE(ed_save((dir + "/no/such/folder.txt").c_str(), "", &err));
   // A bad source is refused with its line, and the level on screen stays.

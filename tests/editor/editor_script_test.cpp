@@ -2,7 +2,6 @@
 // zibo-edit, and the game plays a pack zibo-edit built.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -14,24 +13,6 @@
 #include "test_util.h"
 
 namespace {
-
-std::string slurp(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-int run(const std::string &cmd, std::string *out) {
-  FILE *p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  out->clear();
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Window position (640 x 480) of the centre of playfield cell (x, y).
 std::string cell(int x, int y) {
@@ -58,7 +39,7 @@ class EditorRun : public ::testing::Test {
     std::ofstream(dir + "/script.txt") << script;
     remove((dir + "/trace.txt").c_str());
     std::string out;
-    int rc = run("cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
+    int rc = run_command("cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
     EXPECT_EQ(rc, 0) << out;
     std::vector<std::string> texts;
     for (const TraceLine &l : read_trace(dir + "/trace.txt")) texts.push_back(l.text);
@@ -84,7 +65,7 @@ TEST_F(EditorRun, DrawByClicksUndoRedoTitleAndSave) {
   std::string want = "title: My Row\ngrid:\n....................\n....................\n.S111#..............\n";
   for (int y = 4; y <= LV_H; y++) want += "....................\n";
   want += "solution: RRRR\n";
-  EXPECT_EQ(slurp(dir + "/mine.txt"), want);
+  EXPECT_EQ(read_text(dir + "/mine.txt"), want);
   EXPECT_TRUE(has(t, "verdict WON: 4 STEPS 0.8S"));
   EXPECT_TRUE(has(t, "verdict CANNOT BE WON: NO START"));  // the empty level it started from
 }
@@ -104,7 +85,7 @@ TEST_F(EditorRun, PlayAlongTheRouteWinsAndRouteShowWins) {
   for (const std::string &l : t) won += l.compare(0, 6, "won 1 ") == 0;
   EXPECT_EQ(won, 2);
   EXPECT_TRUE(has(t, "screen sequence 5"));
-  EXPECT_EQ(slurp(dir + "/four.txt"), src);  // nothing saved
+  EXPECT_EQ(read_text(dir + "/four.txt"), src);  // nothing saved
 }
 
 TEST_F(EditorRun, UndecidedWithATinyBudget) {
@@ -120,7 +101,7 @@ class PackRun : public EditorRun {
     std::ofstream(dir + "/pack/" + name + ".txt") << src + "solution: " + sol + "\n";
   }
   int pack(std::string *out) {
-    return run("'" ZIBO_EDIT_BIN "' --pack '" + dir + "/pack' '" + dir + "/maps.ksa'", out);
+    return run_command("'" ZIBO_EDIT_BIN "' --pack '" + dir + "/pack' '" + dir + "/maps.ksa'", out);
   }
 };
 
@@ -131,7 +112,7 @@ TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
   std::string out;
   ASSERT_EQ(pack(&out), 0) << out;
   // 80 entries; the pack's two first, the rest the shipped records.
-  ASSERT_EQ(run("'" ZIBO_BUILD_DIR "/ksatool' list '" + dir + "/maps.ksa' | wc -l", &out), 0);
+  ASSERT_EQ(run_command("'" ZIBO_BUILD_DIR "/ksatool' list '" + dir + "/maps.ksa' | wc -l", &out), 0);
   EXPECT_EQ(out, "80\n");
   std::string g = dir + "/game";
   for (const char *a : {"gfx", "sfx"})
@@ -144,7 +125,7 @@ TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
   for (int i = 0; i < 5; i++) s += "key left\nwait 8\n";
   s += "wait 5\nkey return\nwait 3\nkey return\nwait 3\n";
   std::ofstream(g + "/script.txt") << s;
-  ASSERT_EQ(run("cd '" + g + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_BUILD_DIR "/zibo'", &out), 0) << out;
+  ASSERT_EQ(run_game(g, "ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt", "", &out), 0) << out;
   std::vector<std::string> won = trace_events(g + "/trace.txt", "won ");
   ASSERT_EQ(won.size(), 2u);
   EXPECT_EQ(won[0].compare(0, 6, "won 1 "), 0);
@@ -163,7 +144,7 @@ TEST_F(PackRun, RefusesAnUnwinnableOrBrokenLevel) {
   level("b", "S12.................", "");
   EXPECT_EQ(pack(&out), 1);
   EXPECT_NE(out.find("b.txt: cannot be won"), std::string::npos) << out;
-  EXPECT_TRUE(slurp(dir + "/maps.ksa").empty());
+  EXPECT_TRUE(read_text(dir + "/maps.ksa").empty());
   std::ofstream(dir + "/pack/b.txt") << "title: b\n";
   EXPECT_EQ(pack(&out), 1);
   EXPECT_NE(out.find("no grid"), std::string::npos) << out;
