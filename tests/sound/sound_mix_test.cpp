@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "platform/winksa.h"
 #include "songgen.h"
 #include "system/sound.h"
@@ -45,23 +46,6 @@ std::vector<int16_t> effect(const char *name) {
 }
 
 loud::Audio mono(const std::vector<int16_t> &s) { return loud::from16(s.data(), s.size(), 1, 22050); }
-
-// `plays` plays of a module through the game's hook at full music volume.
-std::vector<int16_t> render(const Bytes &mod, int plays) {
-  apply_mp_settings();
-  std::vector<int16_t> pcm;
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) return pcm;
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
-  mpLoops = plays;
-  char buf[4096];
-  while (music_file) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
-  }
-  while (pcm.size() >= 2 && !pcm[pcm.size() - 1] && !pcm[pcm.size() - 2]) pcm.resize(pcm.size() - 2);
-  return pcm;
-}
 
 loud::Audio stereo(const std::vector<int16_t> &pcm) { return loud::from16(pcm.data(), pcm.size() / 2, 2, 22050); }
 
@@ -153,7 +137,7 @@ TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
 
 TEST_F(SoundMix, EveryTuneSitsAtTheMusicLoudness) {
   for (const char *name : TUNES) {
-    double lufs = loud::integrated(stereo(render(entry(name, "mod"), 1)));
+    double lufs = loud::integrated(stereo(hook_render(entry(name, "mod"), 1, 100)));
     EXPECT_NEAR(lufs, songgen::MUSIC_LUFS, 1.0) << name;
   }
 }
@@ -211,7 +195,7 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
   std::vector<std::vector<int16_t>> fx;
   for (const char *name : EFFECTS) fx.push_back(effect(name));
   for (const char *tune : TUNES) {
-    std::vector<int16_t> pcm = render(entry(tune, "mod"), 1);
+    std::vector<int16_t> pcm = hook_render(entry(tune, "mod"), 1, 100);
     size_t frames = pcm.size() / 2, sec = 22050, best = 0;
     double best_e = -1;
     for (size_t at = 0; at + sec <= frames; at += 2205) {
@@ -243,8 +227,10 @@ TEST_F(SoundMix, BassCarriesOnASmallSpeaker) {
   for (const char *tune : TUNES) {
     if (!strcmp(tune, "intro")) continue;
     Bytes mod = entry(tune, "mod");
-    double bass = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_BASS), 1))));
-    double lead = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_LEAD), 1))));
+    double bass = loud::integrated(loud::speaker(stereo(
+        hook_render(only_channel(mod, songgen::CH_BASS), 1, 100))));
+    double lead = loud::integrated(loud::speaker(stereo(
+        hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100))));
     EXPECT_GT(bass, lead - 9) << tune << ": bass " << bass << " lead " << lead;
   }
 }
@@ -255,7 +241,7 @@ TEST_F(SoundMix, LoopsJoinWithoutDip) {
   // short-term loudness.
   for (const char *tune : TUNES) {
     if (!strcmp(tune, "intro")) continue;
-    std::vector<int16_t> one = render(entry(tune, "mod"), 1);
+    std::vector<int16_t> one = hook_render(entry(tune, "mod"), 1, 100);
     ASSERT_GT(one.size(), 2u * 22050 * 10) << tune;
     size_t seam = one.size() / 2;
     std::vector<double> power = loud::kweighted_power(stereo(one));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "platform/winksa.h"
 #include "sfxsrc.h"
 #include "songgen.h"
@@ -102,16 +103,7 @@ std::vector<int16_t> render_music(const Bytes &mod, int plays, size_t *one, std:
   }
   if (probe) ModPlug_Unload(probe);
   *one = bytes / 4;
-  std::vector<int16_t> pcm;
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) return pcm;
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
-  mpLoops = plays;
-  while (music_file) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
-  }
-  return pcm;
+  return hook_render(mod, plays, 100, 0, false);
 }
 
 // Longest run of near-silent stereo frames between two sample positions.
