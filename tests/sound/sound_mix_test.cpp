@@ -19,20 +19,10 @@
 #include "playback.h"
 #include "platform/winksa.h"
 #include "songgen.h"
+#include "sound_fixture.h"
 #include "system/sound.h"
 
 namespace {
-
-typedef std::vector<unsigned char> Bytes;
-
-Bytes entry(const char *name, const char *ext) {
-  int size = 0;
-  unsigned char *p = loadKSAFile(1, name, ext, &size);
-  Bytes out;
-  if (p) out.assign(p, p + size);
-  free(p);
-  return out;
-}
 
 // Mono 16-bit samples of an effect WAV as the tools write it (44-byte header).
 std::vector<int16_t> effect(const char *name) {
@@ -66,11 +56,6 @@ Bytes only_channel(Bytes mod, int keep) {
   return mod;
 }
 
-const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  "explode", "explode2",
-                         "level_over_die", "level_over_win", "pause", "select", "walk"};
-const char *TUNES[] = {"menu",  "game1", "game2",      "game3",      "game4", "game5",
-                       "game6", "game7", "game8", "zibo-clsx1", "zibo-clsx2", "intro"};
-
 // Energy above 9 kHz in 64-sample windows; true when a window jumps more than 12 dB over
 // the three before it while carrying real energy (a partial switched on, a click).
 bool high_step(const std::vector<double> &x, double *worst_db) {
@@ -97,10 +82,7 @@ bool high_step(const std::vector<double> &x, double *worst_db) {
   return step;
 }
 
-class SoundMix : public ::testing::Test {
- protected:
-  void SetUp() override { closeArchives(); }  // read ./data/sfx.ksa of the build
-};
+using SoundMix = SoundData;
 
 TEST(LoudnessMeter, ReadsReferenceTonesAndGatesSilence) {
   // A 997 Hz sine at -20 dBFS on both channels reads -20 LUFS; the same tone followed
@@ -281,13 +263,6 @@ std::vector<std::vector<std::string>> table_rows(const std::string &text) {
     rows.push_back(cells);
   }
   return rows;
-}
-
-std::string slurp(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
