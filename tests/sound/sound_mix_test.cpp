@@ -16,22 +16,13 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "platform/winksa.h"
 #include "songgen.h"
+#include "sound_fixture.h"
 #include "system/sound.h"
 
 namespace {
-
-typedef std::vector<unsigned char> Bytes;
-
-Bytes entry(const char *name, const char *ext) {
-  int size = 0;
-  unsigned char *p = loadKSAFile(1, name, ext, &size);
-  Bytes out;
-  if (p) out.assign(p, p + size);
-  free(p);
-  return out;
-}
 
 // Mono 16-bit samples of an effect WAV as the tools write it (44-byte header).
 std::vector<int16_t> effect(const char *name) {
@@ -45,23 +36,6 @@ std::vector<int16_t> effect(const char *name) {
 }
 
 loud::Audio mono(const std::vector<int16_t> &s) { return loud::from16(s.data(), s.size(), 1, 22050); }
-
-// `plays` plays of a module through the game's hook at full music volume.
-std::vector<int16_t> render(const Bytes &mod, int plays) {
-  apply_mp_settings();
-  std::vector<int16_t> pcm;
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) return pcm;
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
-  mpLoops = plays;
-  char buf[4096];
-  while (music_file) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
-  }
-  while (pcm.size() >= 2 && !pcm[pcm.size() - 1] && !pcm[pcm.size() - 2]) pcm.resize(pcm.size() - 2);
-  return pcm;
-}
 
 loud::Audio stereo(const std::vector<int16_t> &pcm) { return loud::from16(pcm.data(), pcm.size() / 2, 2, 22050); }
 
@@ -81,11 +55,6 @@ Bytes only_channel(Bytes mod, int keep) {
       }
   return mod;
 }
-
-const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  "explode", "explode2",
-                         "level_over_die", "level_over_win", "pause", "select", "walk"};
-const char *TUNES[] = {"menu",  "game1", "game2",      "game3",      "game4", "game5",
-                       "game6", "game7", "game8", "zibo-clsx1", "zibo-clsx2", "intro"};
 
 // Energy above 9 kHz in 64-sample windows; true when a window jumps more than 12 dB over
 // the three before it while carrying real energy (a partial switched on, a click).
@@ -113,10 +82,7 @@ bool high_step(const std::vector<double> &x, double *worst_db) {
   return step;
 }
 
-class SoundMix : public ::testing::Test {
- protected:
-  void SetUp() override { closeArchives(); }  // read ./data/sfx.ksa of the build
-};
+using SoundMix = SoundData;
 
 TEST(LoudnessMeter, ReadsReferenceTonesAndGatesSilence) {
   // A 997 Hz sine at -20 dBFS on both channels reads -20 LUFS; the same tone followed
@@ -153,7 +119,7 @@ TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
 
 TEST_F(SoundMix, EveryTuneSitsAtTheMusicLoudness) {
   for (const char *name : TUNES) {
-    double lufs = loud::integrated(stereo(render(entry(name, "mod"), 1)));
+    double lufs = loud::integrated(stereo(hook_render(entry(name, "mod"), 1, 100)));
     EXPECT_NEAR(lufs, songgen::MUSIC_LUFS, 1.0) << name;
   }
 }
@@ -211,7 +177,7 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
   std::vector<std::vector<int16_t>> fx;
   for (const char *name : EFFECTS) fx.push_back(effect(name));
   for (const char *tune : TUNES) {
-    std::vector<int16_t> pcm = render(entry(tune, "mod"), 1);
+    std::vector<int16_t> pcm = hook_render(entry(tune, "mod"), 1, 100);
     size_t frames = pcm.size() / 2, sec = 22050, best = 0;
     double best_e = -1;
     for (size_t at = 0; at + sec <= frames; at += 2205) {
@@ -243,8 +209,10 @@ TEST_F(SoundMix, BassCarriesOnASmallSpeaker) {
   for (const char *tune : TUNES) {
     if (!strcmp(tune, "intro")) continue;
     Bytes mod = entry(tune, "mod");
-    double bass = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_BASS), 1))));
-    double lead = loud::integrated(loud::speaker(stereo(render(only_channel(mod, songgen::CH_LEAD), 1))));
+    double bass = loud::integrated(loud::speaker(stereo(
+        hook_render(only_channel(mod, songgen::CH_BASS), 1, 100))));
+    double lead = loud::integrated(loud::speaker(stereo(
+        hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100))));
     EXPECT_GT(bass, lead - 9) << tune << ": bass " << bass << " lead " << lead;
   }
 }
@@ -255,7 +223,7 @@ TEST_F(SoundMix, LoopsJoinWithoutDip) {
   // short-term loudness.
   for (const char *tune : TUNES) {
     if (!strcmp(tune, "intro")) continue;
-    std::vector<int16_t> one = render(entry(tune, "mod"), 1);
+    std::vector<int16_t> one = hook_render(entry(tune, "mod"), 1, 100);
     ASSERT_GT(one.size(), 2u * 22050 * 10) << tune;
     size_t seam = one.size() / 2;
     std::vector<double> power = loud::kweighted_power(stereo(one));
@@ -295,13 +263,6 @@ std::vector<std::vector<std::string>> table_rows(const std::string &text) {
     rows.push_back(cells);
   }
   return rows;
-}
-
-std::string slurp(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {

@@ -13,28 +13,14 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "platform/winksa.h"
 #include "sfxsrc.h"
 #include "songgen.h"
+#include "sound_fixture.h"
 #include "system/sound.h"
 
 namespace {
-
-typedef std::vector<unsigned char> Bytes;
-
-Bytes entry(const char *name, const char *ext) {
-  int size = 0;
-  unsigned char *p = loadKSAFile(1, name, ext, &size);
-  Bytes out;
-  if (p) out.assign(p, p + size);
-  free(p);
-  return out;
-}
-
-Bytes read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void write_file(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
 
@@ -42,10 +28,7 @@ void write_file(const std::string &path, const std::string &text) { std::ofstrea
 int run(const std::string &cmd, std::string *err = nullptr) {
   std::string log = "/tmp/zibo-sound-tool-" + std::to_string(getpid()) + ".err";
   int rc = system((cmd + " 2>" + log).c_str());
-  if (err) {
-    Bytes b = read_file(log);
-    err->assign(b.begin(), b.end());
-  }
+  if (err) *err = slurp(log);
   unlink(log.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -102,16 +85,7 @@ std::vector<int16_t> render_music(const Bytes &mod, int plays, size_t *one, std:
   }
   if (probe) ModPlug_Unload(probe);
   *one = bytes / 4;
-  std::vector<int16_t> pcm;
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) return pcm;
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
-  mpLoops = plays;
-  while (music_file) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
-  }
-  return pcm;
+  return hook_render(mod, plays, 100, 0, false);
 }
 
 // Longest run of near-silent stereo frames between two sample positions.
@@ -124,9 +98,6 @@ size_t longest_quiet(const std::vector<int16_t> &pcm, size_t from, size_t to) {
   return longest;
 }
 
-const char *EFFECTS[] = {"alarm",          "beep1",          "beep3", "beep4",  "explode", "explode2",
-                         "level_over_die", "level_over_win", "pause", "select", "walk"};
-
 struct MusicRange {
   const char *name;
   double min_s, max_s;
@@ -138,11 +109,6 @@ const MusicRange MUSIC[] = {{"menu", 120, 180, 8},       {"game1", 120, 180, 12}
                             {"game3", 120, 180, 12},     {"game4", 120, 180, 12},     {"game5", 120, 180, 12},
                             {"game6", 120, 180, 12},     {"game7", 120, 180, 12},     {"game8", 120, 180, 12},
                             {"zibo-clsx1", 120, 180, 8}, {"zibo-clsx2", 120, 180, 8}, {"intro", 2, 4, 1}};
-
-class SoundData : public ::testing::Test {
- protected:
-  void SetUp() override { closeArchives(); }  // read ./data/sfx.ksa of the build
-};
 
 TEST_F(SoundData, EffectsAreShortCleanMonoWavs) {
   for (const char *name : EFFECTS) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "synth.h"
 #include "system/sound.h"
 
@@ -144,22 +145,15 @@ int main(int argc, char **argv) {
     return 1;
   }
   apply_mp_settings();
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) {
+  ModPlugFile *probe = ModPlug_Load(mod.data(), (int)mod.size());
+  if (!probe) {
     fprintf(stderr, "%s: libmodplug cannot load it\n", argv[opt]);
     return 1;
   }
-  int ms = ModPlug_GetLength(music_file);
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(volume));
-  mpLoops = loops;
-  // The game's own hook renders and repeats the module until it releases it.
-  std::vector<int16_t> pcm;
-  int16_t buf[4096];
-  while (music_file && pcm.size() < (size_t)mpFrequency * 2 * 600) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), buf, buf + 4096);
-  }
-  while (pcm.size() >= 2 && pcm[pcm.size() - 1] == 0 && pcm[pcm.size() - 2] == 0) pcm.resize(pcm.size() - 2);
+  int ms = ModPlug_GetLength(probe);
+  ModPlug_Unload(probe);
+  // The game's own hook renders and repeats the module, ten minutes at most.
+  std::vector<int16_t> pcm = hook_render(mod, loops, volume, 600, true, 8192);
   size_t seam = loops > 1 ? find_seam(mod, pcm, volume) : 0;
   printf("%s: module length %d ms  ", argv[opt], ms);
   print_stats(pcm.data(), pcm.size() / 2, 2, mpFrequency, seam);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "playback.h"
 #include "platform/winksa.h"
 #include "system/sound.h"
 
@@ -27,23 +28,6 @@ static std::vector<unsigned char> entry(const char *name, const char *ext) {
   if (p) out.assign(p, p + size);
   free(p);
   return out;
-}
-
-// One play of a module through the game's hook at full music volume.
-static std::vector<int16_t> render(const std::vector<unsigned char> &mod) {
-  apply_mp_settings();
-  std::vector<int16_t> pcm;
-  music_file = ModPlug_Load(mod.data(), (int)mod.size());
-  if (!music_file) return pcm;
-  ModPlug_SetMasterVolume(music_file, mp_master_volume(100));
-  mpLoops = 1;
-  char buf[4096];
-  while (music_file) {
-    MP_HookMusic(music_file, (Uint8 *)buf, sizeof buf);
-    pcm.insert(pcm.end(), (int16_t *)buf, (int16_t *)(buf + sizeof buf));
-  }
-  while (pcm.size() >= 2 && !pcm[pcm.size() - 1] && !pcm[pcm.size() - 2]) pcm.resize(pcm.size() - 2);
-  return pcm;
 }
 
 static std::string music_table(void) {
@@ -60,7 +44,7 @@ static std::string music_table(void) {
     ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
     int channels = f ? ModPlug_NumChannels(f) : 0;
     if (f) ModPlug_Unload(f);
-    std::vector<int16_t> pcm = render(mod);
+    std::vector<int16_t> pcm = hook_render(mod, 1, 100);
     loud::Audio a = loud::from16(pcm.data(), pcm.size() / 2, 2, mpFrequency);
     char line[256];
     snprintf(line, sizeof line, "| %s | %.1f | %d | %d | %d | %.1f | %.1f | %.0f %% |\n", name,

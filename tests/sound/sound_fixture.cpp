@@ -1,0 +1,37 @@
+#include "sound_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/winksa.h"
+#include "system/sound.h"
+
+Bytes entry(const char *name, const char *ext) {
+  int size = 0;
+  unsigned char *p = loadKSAFile(1, name, ext, &size);
+  Bytes out;
+  if (p) out.assign(p, p + size);
+  free(p);
+  return out;
+}
+
+Bytes read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string slurp(const std::string &path) {
+  Bytes b = read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+static std::vector<const char *> entry_names(const char *const *names, int count) {
+  std::vector<const char *> out;
+  for (int i = 0; i < count; i++) out.push_back(sound_entry_name(names[i]));
+  return out;
+}
+
+const std::vector<const char *> EFFECTS = entry_names(snd_names, SFX_COUNT);
+const std::vector<const char *> TUNES = entry_names(mus_names, MUSIC_COUNT);
