@@ -58,102 +58,61 @@ static void after(void) {
   if (!real_##name) real_##name = (__typeof__(name) *)dlsym(RTLD_NEXT, #name)
 
 static int writes_mode(const char *mode) { return mode && (strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+')); }
+static int opens_for_write(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0; }
+/* Standard output and error are not files being saved. */
+static int is_console(FILE *f) { return f == stdout || f == stderr; }
 
-FILE *fopen(const char *path, const char *mode) {
-  REAL(fopen);
-  int counted = writes_mode(mode);
-  if (counted) before();
-  FILE *f = real_fopen(path, mode);
-  if (counted) after();
-  return f;
-}
+/* A wrapper that counts its call, unless `pass` holds for the arguments. */
+#define WRAP(ret, name, params, args, pass) \
+  ret name params {                          \
+    REAL(name);                              \
+    if (pass) return real_##name args;       \
+    before();                                \
+    ret r = real_##name args;                \
+    after();                                 \
+    return r;                                \
+  }
+
+/* The creation mode that follows the flags of open and openat when they create. */
+#define MODE_ARG(flags, m)               \
+  mode_t m = 0;                          \
+  if ((flags) & O_CREAT) {               \
+    va_list ap;                          \
+    va_start(ap, flags);                 \
+    m = (mode_t)va_arg(ap, int);         \
+    va_end(ap);                          \
+  }
+
+WRAP(FILE *, fopen, (const char *path, const char *mode), (path, mode), !writes_mode(mode))
 FILE *fopen64(const char *path, const char *mode) { return fopen(path, mode); }
 
 int open(const char *path, int flags, ...) {
   REAL(open);
-  mode_t m = 0;
-  if (flags & O_CREAT) {
-    va_list ap;
-    va_start(ap, flags);
-    m = (mode_t)va_arg(ap, int);
-    va_end(ap);
-  }
-  int counted = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
-  if (counted) before();
+  MODE_ARG(flags, m);
+  if (!opens_for_write(flags)) return real_open(path, flags, m);
+  before();
   int fd = real_open(path, flags, m);
-  if (counted) after();
+  after();
   return fd;
 }
 int open64(const char *path, int flags, ...) {
-  mode_t m = 0;
-  if (flags & O_CREAT) {
-    va_list ap;
-    va_start(ap, flags);
-    m = (mode_t)va_arg(ap, int);
-    va_end(ap);
-  }
+  MODE_ARG(flags, m);
   return open(path, flags, m);
 }
 int openat(int dir, const char *path, int flags, ...) {
   REAL(openat);
-  mode_t m = 0;
-  if (flags & O_CREAT) {
-    va_list ap;
-    va_start(ap, flags);
-    m = (mode_t)va_arg(ap, int);
-    va_end(ap);
-  }
-  int counted = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0;
-  if (counted) before();
+  MODE_ARG(flags, m);
+  if (!opens_for_write(flags)) return real_openat(dir, path, flags, m);
+  before();
   int fd = real_openat(dir, path, flags, m);
-  if (counted) after();
+  after();
   return fd;
 }
 
-#define WRAP(ret, name, params, args)          \
-  ret name params {                            \
-    REAL(name);                 \
-    before();                                  \
-    ret r = real_##name args;                  \
-    after();                                   \
-    return r;                                  \
-  }
-
-/* Standard output and error are not files being saved. */
-static int is_console(FILE *f) { return f == stdout || f == stderr; }
-
-size_t fwrite(const void *p, size_t size, size_t n, FILE *f) {
-  REAL(fwrite);
-  if (is_console(f)) return real_fwrite(p, size, n, f);
-  before();
-  size_t r = real_fwrite(p, size, n, f);
-  after();
-  return r;
-}
-int fputs(const char *s, FILE *f) {
-  REAL(fputs);
-  if (is_console(f)) return real_fputs(s, f);
-  before();
-  int r = real_fputs(s, f);
-  after();
-  return r;
-}
-int fputc(int c, FILE *f) {
-  REAL(fputc);
-  if (is_console(f)) return real_fputc(c, f);
-  before();
-  int r = real_fputc(c, f);
-  after();
-  return r;
-}
-int vfprintf(FILE *f, const char *fmt, va_list ap) {
-  REAL(vfprintf);
-  if (is_console(f)) return real_vfprintf(f, fmt, ap);
-  before();
-  int r = real_vfprintf(f, fmt, ap);
-  after();
-  return r;
-}
+WRAP(size_t, fwrite, (const void *p, size_t size, size_t n, FILE *f), (p, size, n, f), is_console(f))
+WRAP(int, fputs, (const char *s, FILE *f), (s, f), is_console(f))
+WRAP(int, fputc, (int c, FILE *f), (c, f), is_console(f))
+WRAP(int, vfprintf, (FILE *f, const char *fmt, va_list ap), (f, fmt, ap), is_console(f))
 int fprintf(FILE *f, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -161,32 +120,12 @@ int fprintf(FILE *f, const char *fmt, ...) {
   va_end(ap);
   return r;
 }
-int fflush(FILE *f) {
-  REAL(fflush);
-  if (!f || is_console(f)) return real_fflush(f);
-  before();
-  int r = real_fflush(f);
-  after();
-  return r;
-}
-int fclose(FILE *f) {
-  REAL(fclose);
-  before();
-  int r = real_fclose(f);
-  after();
-  return r;
-}
-ssize_t write(int fd, const void *p, size_t n) {
-  REAL(write);
-  if (fd <= 2) return real_write(fd, p, n);
-  before();
-  ssize_t r = real_write(fd, p, n);
-  after();
-  return r;
-}
-WRAP(int, rename, (const char *a, const char *b), (a, b))
-WRAP(int, renameat, (int da, const char *a, int db, const char *b), (da, a, db, b))
-WRAP(int, fsync, (int fd), (fd))
-WRAP(int, fdatasync, (int fd), (fd))
-WRAP(int, unlink, (const char *p), (p))
-WRAP(int, symlink, (const char *a, const char *b), (a, b))
+WRAP(int, fflush, (FILE *f), (f), !f || is_console(f))
+WRAP(int, fclose, (FILE *f), (f), 0)
+WRAP(ssize_t, write, (int fd, const void *p, size_t n), (fd, p, n), fd <= 2)
+WRAP(int, rename, (const char *a, const char *b), (a, b), 0)
+WRAP(int, renameat, (int da, const char *a, int db, const char *b), (da, a, db, b), 0)
+WRAP(int, fsync, (int fd), (fd), 0)
+WRAP(int, fdatasync, (int fd), (fd), 0)
+WRAP(int, unlink, (const char *p), (p), 0)
+WRAP(int, symlink, (const char *a, const char *b), (a, b), 0)
