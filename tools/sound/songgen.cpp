@@ -498,6 +498,19 @@ static std::vector<std::string> per_bar(const std::vector<std::string> &w, int b
   return out;
 }
 
+// Instrument number of the song's last drum of this kind (in groove-letter order), 0 if none.
+static int drum_of_kind(const Song &song, const char *kind) {
+  int inst = 0;
+  for (auto &d : song.drums)
+    if (song.insts[d.second - 1].kind == kind) inst = d.second;
+  return inst;
+}
+
+// A pattern holds at most 64 rows, made of whole beats.
+static void check_shape(const Song &song) {
+  if (song.bar % 4 || song.bar * song.bars > 64) die("bar*bars must be <= 64, bar a multiple of 4");
+}
+
 static void parse_section_line(Song &song, Section &sec, const std::vector<std::string> &w) {
   int beats = song.bar / 4;
   if (w[0] == "chords") {
@@ -509,22 +522,21 @@ static void parse_section_line(Song &song, Section &sec, const std::vector<std::
       if (sec.chords.size() > 64) die("chords must give one token per beat");
     }
     if ((int)sec.chords.size() != beats * song.bars) die("chords must give one token per beat");
-  } else if (w[0] == "drums")
-    sec.drums = per_bar(w, song.bars);
-  else if (w[0] == "hats")
-    sec.hats = per_bar(w, song.bars);
-  else if (w[0] == "bass")
-    sec.bass = per_bar(w, song.bars);
-  else if (w[0] == "comp")
-    sec.comp = per_bar(w, song.bars);
-  else if (w[0] == "pad")
-    sec.pad = per_bar(w, song.bars);
-  else if (w[0] == "melody")
-    sec.melody = per_bar(w, song.bars);
-  else if (w[0] == "counter")
-    sec.counter = per_bar(w, song.bars);
-  else
-    die("unknown section line '" + w[0] + "'");
+    return;
+  }
+  // The other lines give one pattern per bar, each into its part of the section.
+  static const struct {
+    const char *name;
+    decltype(Section::drums) Section::*part;
+  } parts[] = {{"drums", &Section::drums}, {"hats", &Section::hats},     {"bass", &Section::bass},
+               {"comp", &Section::comp},   {"pad", &Section::pad},       {"melody", &Section::melody},
+               {"counter", &Section::counter}};
+  for (const auto &p : parts)
+    if (w[0] == p.name) {
+      sec.*p.part = per_bar(w, song.bars);
+      return;
+    }
+  die("unknown section line '" + w[0] + "'");
 }
 
 static void parse_groove(std::map<std::string, std::string> &m, const Song &song, const std::vector<std::string> &w) {
@@ -604,7 +616,7 @@ static void parse_song(std::istream &in, Song &song) {
     else if (k == "drum")
       parse_drum(song, w);
     else if (k == "dgroove" || k == "bgroove" || k == "cgroove") {
-      if (song.bar % 4 || song.bar * song.bars > 64) die("bar*bars must be <= 64, bar a multiple of 4");
+      check_shape(song);
       header_done = true;
       parse_groove(k == "dgroove" ? song.dgroove : k == "bgroove" ? song.bgroove : song.cgroove, song, w);
     } else if (k == "motif") {
@@ -612,7 +624,7 @@ static void parse_song(std::istream &in, Song &song) {
       song.motifs[w[1]] = std::vector<std::string>(w.begin() + 2, w.end());
     } else if (k == "section") {
       need(w, 2);
-      if (song.bar % 4 || song.bar * song.bars > 64) die("bar*bars must be <= 64, bar a multiple of 4");
+      check_shape(song);
       header_done = true;
       current = w[1];
       song.sections[current] = Section();
@@ -624,7 +636,7 @@ static void parse_song(std::istream &in, Song &song) {
       die("unknown line '" + k + "'");
   }
   if (!current.empty()) die("section '" + current + "' has no end");
-  if (song.bar % 4 || song.bar * song.bars > 64) die("bar*bars must be <= 64, bar a multiple of 4");
+  check_shape(song);
   if (song.order.empty()) die("order must hold 1..128 sections");
   if (song.swing >= song.speed) die("swing must be less than speed");
 }
@@ -716,9 +728,7 @@ static void gen_drums(const Song &song, const Section &sec, const Variant &v, Pa
         c.vol = level[i];
     }
   }
-  int ohat = 0;
-  for (auto &d : song.drums)
-    if (song.insts[d.second - 1].kind == "ohat") ohat = d.second;
+  int ohat = drum_of_kind(song, "ohat");
   if (v.k == 2 && ohat) {
     // Third time round an open hat lifts the end of every bar.
     for (int b = 0; b < song.bars; b++) {
@@ -728,9 +738,7 @@ static void gen_drums(const Song &song, const Section &sec, const Variant &v, Pa
   }
   if (v.k == 1) {
     // Second time round the hats double up with soft sixteenths where the groove rests.
-    int hat = 0;
-    for (auto &d : song.drums)
-      if (song.insts[d.second - 1].kind == "hat") hat = d.second;
+    int hat = drum_of_kind(song, "hat");
     bool any = false;
     for (int r = 0; r < rows; r++) any |= pat[r][CH_HATS].inst == hat && hat;
     for (int r = 1; any && r < rows; r += 2) {
@@ -997,14 +1005,13 @@ static void ring_out(const Song &song, const Section &sec, Pattern &pat, int row
       if (cell.has_fx && cell.fx == 0xC && cell.param == 0 && cell.note < 0) cell = CellT();
       if (cell.has_fx && cell.fx == 0xE && (cell.param >> 4) == 0xC) cell = CellT();
     }
-  for (auto &d : song.drums)
-    if (song.insts[d.second - 1].kind == "crash") {
-      CellT &cell = pat[rows - 1][CH_HATS];
-      cell = CellT();
-      cell.note = 24;
-      cell.inst = d.second;
-      set_fx(cell, 0xE, 0xD2);  // pushed a little late, so it rings on into the fade
-    }
+  if (int crash = drum_of_kind(song, "crash")) {
+    CellT &cell = pat[rows - 1][CH_HATS];
+    cell = CellT();
+    cell.note = 24;
+    cell.inst = crash;
+    set_fx(cell, 0xE, 0xD2);  // pushed a little late, so it rings on into the fade
+  }
   if (c.root < 0) return;
   struct {
     int ch, inst, low;
