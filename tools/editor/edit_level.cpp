@@ -57,11 +57,12 @@ int ed_palette_index(char ch) {
 }
 
 void ed_new(void) {
-  std::string text = "title: Untitled\ngrid:\n";
-  for (int y = 0; y < LV_H; y++) text += "....................\n";
-  text += "solution: \n";
-  std::string err;
-  parse_level_text(text, &ed_level, &err);
+  LevelRecord blank;
+  char_record('.', &blank);
+  for (int y = 0; y < LV_H; y++)
+    for (int x = 0; x < LV_W; x++) ed_level.rec[y][x] = blank;
+  ed_level.title = "Untitled";
+  ed_level.solution.clear();
   loaded = ed_level;
   loaded_text.clear();  // a new level has no file to give back
   reset_history();
@@ -124,16 +125,7 @@ int ed_paint(int x, int y, char ch) {
   LevelRecord r;
   int i = ed_palette_index(ch);
   if (x < 1 || x > LV_W || y < 1 || y > LV_H || i < 0) return 0;
-  // The record of the character, as the compiler reads it.
-  std::string row(LV_W, '.');
-  row[0] = ch;
-  std::string text = "title: t\ngrid:\n" + row + "\n";
-  for (int k = 1; k < LV_H; k++) text += std::string(LV_W, '.') + "\n";
-  text += "solution:\n";
-  static LevelSource one;
-  std::string err;
-  if (!parse_level_text(text, &one, &err)) return 0;
-  r = one.rec[0][0];
+  if (!char_record(ch, &r)) return 0;
   LevelRecord &cell = ed_level.rec[y - 1][x - 1];
   if (memcmp(&cell, &r, sizeof r) == 0) return 0;
   // One start: the last in reading order would win anyway, so a new one moves it.

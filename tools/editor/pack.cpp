@@ -6,13 +6,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/map_data.h"
+#include "ksa_write.h"
 #include "level_rules.h"
 #include "level_src.h"
 #include "platform/winksa.h"
@@ -20,17 +20,8 @@
 
 namespace {
 
-struct Entry {
-  std::string name;  // "zibo-001.zbl"
-  std::vector<unsigned char> data;
-};
-
-void put_le32(std::vector<unsigned char> *v, uint32_t x) {
-  for (int i = 0; i < 4; i++) v->push_back((unsigned char)(x >> (8 * i)));
-}
-
 // Every entry of an archive, read with the game's own reader (slot 2, where levels live).
-bool read_archive(const char *path, std::vector<Entry> *out) {
+bool read_archive(const char *path, std::vector<KsaItem> *out) {
   closeArchives();
   ksa_file[2] = fopen(path, "rb");
   if (!ksa_file[2] || loadKSAHeader(2) != 0) {
@@ -45,45 +36,11 @@ bool read_archive(const char *path, std::vector<Entry> *out) {
       ok = false;
       break;
     }
-    out->push_back(Entry{ksa_header[2][i].name, std::vector<unsigned char>(data, data + size)});
+    out->push_back(KsaItem{ksa_header[2][i].name, std::vector<unsigned char>(data, data + size)});
     free(data);
   }
   closeArchives();
   return ok;
-}
-
-// The archive layout: "KSA", count - 1, 44-byte table entries, then the zlib streams.
-bool write_archive(const char *path, const std::vector<Entry> &entries) {
-  std::vector<std::vector<unsigned char>> packed(entries.size());
-  for (size_t i = 0; i < entries.size(); i++) {
-    uLongf len = compressBound(entries[i].data.size());
-    packed[i].resize(len);
-    if (compress2(packed[i].data(), &len, entries[i].data.data(), entries[i].data.size(), Z_BEST_COMPRESSION) != Z_OK)
-      return false;
-    packed[i].resize(len);
-  }
-  std::vector<unsigned char> out = {'K', 'S', 'A', (unsigned char)(entries.size() - 1)};
-  uint32_t offset = 4 + 44u * (uint32_t)entries.size();
-  for (size_t i = 0; i < entries.size(); i++) {
-    char name[KSA_NAME_LEN] = {0};
-    snprintf(name, sizeof name, "%s", entries[i].name.c_str());
-    out.insert(out.end(), name, name + KSA_NAME_LEN);
-    put_le32(&out, offset);
-    put_le32(&out, (uint32_t)entries[i].data.size());
-    put_le32(&out, (uint32_t)packed[i].size());
-    offset += (uint32_t)packed[i].size();
-  }
-  for (auto &p : packed) out.insert(out.end(), p.begin(), p.end());
-  // Beside the target first, so that a failed write leaves no half archive.
-  std::string tmp = std::string(path) + ".tmp";
-  FILE *f = fopen(tmp.c_str(), "wb");
-  bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (f && fclose(f) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), path) != 0) {
-    remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 std::vector<std::string> sources_in(const char *dir) {
@@ -138,7 +95,7 @@ int pack_levels(const char *dir, const char *base, const char *out) {
     fprintf(stderr, "zibo-edit: %s holds %zu levels; a pack holds at most %d\n", dir, names.size(), PACK_MAX);
     return 1;
   }
-  std::vector<Entry> entries;
+  std::vector<KsaItem> entries;
   if (!read_archive(base, &entries)) {
     fprintf(stderr, "zibo-edit: cannot read the shipped levels %s\n", base);
     return 1;
@@ -163,19 +120,20 @@ int pack_levels(const char *dir, const char *base, const char *out) {
     std::vector<unsigned char> bytes(LV_FILE_SIZE);
     level_to_bytes(l, bytes.data());
     bool found = false;
-    for (Entry &e : entries)
+    for (KsaItem &e : entries)
       if (e.name == name) {
         e.data = bytes;
         found = true;
       }
-    if (!found) entries.push_back(Entry{name, bytes});
+    if (!found) entries.push_back(KsaItem{name, bytes});
     printf("level %zu: %s (%s)\n", i + 1, l.title.c_str(), names[i].c_str());
   }
   if (failed) {
     fprintf(stderr, "zibo-edit: pack not written\n");
     return 1;
   }
-  if (!write_archive(out, entries)) {
+  size_t bad = 0;
+  if (ksa_write(out, entries, &bad) != KSA_WRITTEN) {
     fprintf(stderr, "zibo-edit: cannot write %s: %s\n", out, strerror(errno));
     return 1;
   }

@@ -7,20 +7,10 @@
 
 namespace {
 
-struct Mask {
-  int w = 0, h = 0;
-  std::vector<char> m;
-  Mask(int w_, int h_) : w(w_), h(h_), m(size_t(w_) * h_, 0) {}
-  bool at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && m[size_t(y) * w + x]; }
-  void set(int x, int y) {
-    if (x >= 0 && y >= 0 && x < w && y < h) m[size_t(y) * w + x] = 1;
-  }
-};
-
 // Glyph grid of a text: 5 ink columns plus the gap per letter, 7 rows.
-Mask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
+InkMask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
   int pitch = 5 + spacing;
-  Mask grid(std::max(1, int(text.size()) * pitch - spacing), 7);
+  InkMask grid(std::max(1, int(text.size()) * pitch - spacing), 7);
   for (size_t i = 0; i < text.size(); i++)
     for (int y = 0; y < 7; y++)
       for (int x = 0; x < 5; x++)
@@ -30,8 +20,8 @@ Mask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
 
 // Scales the grid by s; when smoothing, outer corners are cut and inner corners filled
 // so that diagonals come out smooth instead of stair-stepped.
-Mask scale_grid(const Mask &grid, int s, bool smooth) {
-  Mask out(grid.w * s, grid.h * s);
+InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
+  InkMask out(grid.w * s, grid.h * s);
   int r = smooth && s >= 3 ? s / 2 : 0;
   for (int cy = 0; cy < grid.h; cy++)
     for (int cx = 0; cx < grid.w; cx++) {
@@ -57,8 +47,8 @@ Mask scale_grid(const Mask &grid, int s, bool smooth) {
   return out;
 }
 
-Mask dilate(const Mask &m, int w) {
-  Mask out(m.w, m.h);
+InkMask dilate(const InkMask &m, int w) {
+  InkMask out(m.w, m.h);
   for (int y = 0; y < m.h; y++)
     for (int x = 0; x < m.w; x++) {
       bool on = false;
@@ -91,14 +81,14 @@ int letters_width(const std::string &text, const LetterStyle &st) {
 int letters_height(const LetterStyle &st) { return 7 * st.scale + 2 * margin(st) + extra(st); }
 
 void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st) {
-  Mask ink = scale_grid(glyph_grid(g, text, st.spacing), st.scale, st.smooth);
+  InkMask ink = scale_grid(glyph_grid(g, text, st.spacing), st.scale, st.smooth);
   // Work on a padded canvas so the outline and effects are not clipped.
   int pad = margin(st) + extra(st);
-  Mask big(ink.w + 2 * pad, ink.h + 2 * pad);
+  InkMask big(ink.w + 2 * pad, ink.h + 2 * pad);
   for (int j = 0; j < ink.h; j++)
     for (int i = 0; i < ink.w; i++)
       if (ink.at(i, j)) big.set(i + pad, j + pad);
-  Mask body = st.outline_w > 0 ? dilate(big, st.outline_w) : big;
+  InkMask body = st.outline_w > 0 ? dilate(big, st.outline_w) : big;
   int ox = x + margin(st) - pad, oy = y + margin(st) - pad;
   for (int d = extra(st); d >= 1; d--) {
     bool ext = d <= st.extrude;

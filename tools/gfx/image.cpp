@@ -125,32 +125,43 @@ static void png_chunk(std::vector<uint8_t> &out, const char *type, const std::ve
   for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(crc >> s));
 }
 
-bool write_png(const Image &img, const std::string &path) {
+std::vector<uint8_t> encode_png(int w, int h, int channels, const std::vector<uint8_t> &bytes) {
+  size_t row = size_t(w) * channels;
   std::vector<uint8_t> raw;
-  raw.reserve(size_t(img.w * 3 + 1) * img.h);
-  for (int y = 0; y < img.h; y++) {
-    raw.push_back(0);
-    for (int x = 0; x < img.w; x++) {
-      uint16_t v = to565(img.get(x, y));
-      int r = v >> 11, g = v >> 5 & 63, b = v & 31;
-      raw.push_back(uint8_t(r << 3 | r >> 2));
-      raw.push_back(uint8_t(g << 2 | g >> 4));
-      raw.push_back(uint8_t(b << 3 | b >> 2));
-    }
+  raw.reserve((row + 1) * h);
+  for (int y = 0; y < h; y++) {
+    raw.push_back(0);  // no filter
+    raw.insert(raw.end(), bytes.begin() + y * row, bytes.begin() + (y + 1) * row);
   }
   uLongf zlen = compressBound(uLong(raw.size()));
   std::vector<uint8_t> z(zlen);
-  if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 9) != Z_OK) return false;
+  if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 9) != Z_OK) return {};
   z.resize(zlen);
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::vector<uint8_t> ihdr;
-  for (uint32_t v : {uint32_t(img.w), uint32_t(img.h)})
+  for (uint32_t v : {uint32_t(w), uint32_t(h)})
     for (int s = 24; s >= 0; s -= 8) ihdr.push_back(uint8_t(v >> s));
-  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  uint8_t colour_type = channels == 4 ? 6 : 2;  // RGBA or RGB
+  ihdr.insert(ihdr.end(), {8, colour_type, 0, 0, 0});
   png_chunk(out, "IHDR", ihdr);
   png_chunk(out, "IDAT", z);
   png_chunk(out, "IEND", {});
-  return write_file(path, out);
+  return out;
+}
+
+bool write_png(const Image &img, const std::string &path) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(size_t(img.w) * 3 * img.h);
+  for (int y = 0; y < img.h; y++)
+    for (int x = 0; x < img.w; x++) {
+      uint16_t v = to565(img.get(x, y));
+      int r = v >> 11, g = v >> 5 & 63, b = v & 31;
+      rgb.push_back(uint8_t(r << 3 | r >> 2));
+      rgb.push_back(uint8_t(g << 2 | g >> 4));
+      rgb.push_back(uint8_t(b << 3 | b >> 2));
+    }
+  std::vector<uint8_t> png = encode_png(img.w, img.h, 3, rgb);
+  return !png.empty() && write_file(path, png);
 }
 
 // Reads the two kinds of BMP this project makes: the game's 24-bit screenshots and our

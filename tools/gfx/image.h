@@ -42,6 +42,9 @@ void vgradient(Image &img, int x, int y, int w, int h, const std::vector<uint32_
 std::vector<uint8_t> encode_bmp565(const Image &img);
 // Writes files; return false on an I/O error.
 bool write_bmp565(const Image &img, const std::string &path);
+// PNG file bytes (8-bit, unfiltered, best compression) of w x h pixels given top row first
+// with 3 (RGB) or 4 (RGBA) bytes each; empty when compression fails.
+std::vector<uint8_t> encode_png(int w, int h, int channels, const std::vector<uint8_t> &bytes);
 // PNG for viewing: pixels as the 5-6-5 screen would show them, KEY shown as magenta.
 bool write_png(const Image &img, const std::string &path);
 // Reads a 24-bit or 16-bit 5-6-5 BMP (bottom-up); false when the file is anything else.

@@ -7,11 +7,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "image.h"
 #include "platform/winksa.h"
 
 namespace {
@@ -56,42 +56,6 @@ void rgba_at(SDL_Surface *s, int x, int y, Uint8 out[4]) {
   }
   out[3] = (px == SDL_MapRGB(s->format, 255, 0, 255)) ? 0 : 255;
   if (!out[3]) out[0] = out[1] = out[2] = 0;
-}
-
-void put_be32(std::vector<unsigned char> &v, uint32_t x) {
-  for (int i = 3; i >= 0; i--) v.push_back((unsigned char)(x >> (8 * i)));
-}
-
-void put_chunk(std::vector<unsigned char> &png, const char *type, const std::vector<unsigned char> &data) {
-  put_be32(png, (uint32_t)data.size());
-  size_t start = png.size();
-  png.insert(png.end(), type, type + 4);
-  png.insert(png.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, png.data() + start, (uInt)(png.size() - start));
-  put_be32(png, (uint32_t)crc);
-}
-
-// A PNG (8-bit RGBA, no filtering) of the size x size pixels.
-bool encode_png(const std::vector<unsigned char> &rgba, int size, std::vector<unsigned char> &png) {
-  std::vector<unsigned char> raw;
-  for (int y = 0; y < size; y++) {
-    raw.push_back(0);
-    raw.insert(raw.end(), rgba.begin() + (size_t)y * size * 4, rgba.begin() + (size_t)(y + 1) * size * 4);
-  }
-  uLongf packed_len = compressBound((uLong)raw.size());
-  std::vector<unsigned char> packed(packed_len);
-  if (compress2(packed.data(), &packed_len, raw.data(), (uLong)raw.size(), 9) != Z_OK) return false;
-  packed.resize(packed_len);
-  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.assign(sig, sig + 8);
-  std::vector<unsigned char> ihdr;
-  put_be32(ihdr, (uint32_t)size);
-  put_be32(ihdr, (uint32_t)size);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
-  put_chunk(png, "IHDR", ihdr);
-  put_chunk(png, "IDAT", packed);
-  put_chunk(png, "IEND", {});
-  return true;
 }
 
 bool number(const char *s, int lo, int hi, int *out) {
@@ -146,9 +110,9 @@ int main(int argc, char **argv) {
   SDL_UnlockSurface(pic);
   SDL_FreeSurface(pic);
 
-  std::vector<unsigned char> png;
+  std::vector<unsigned char> png = encode_png(size, size, 4, rgba);
   std::string tmp = std::string(argv[8]) + ".part";
-  FILE *f = encode_png(rgba, size, png) ? fopen(tmp.c_str(), "wb") : nullptr;
+  FILE *f = !png.empty() ? fopen(tmp.c_str(), "wb") : nullptr;
   bool ok = f && fwrite(png.data(), 1, png.size(), f) == png.size();
   if (f && fclose(f) != 0) ok = false;
   if (!ok || rename(tmp.c_str(), argv[8]) != 0) {

@@ -4,11 +4,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
+#include "ksa_write.h"
 #include "platform/winksa.h"
 
 namespace {
@@ -32,10 +32,6 @@ bool read_whole(const char *path, std::vector<unsigned char> *out) {
   bool ok = !ferror(f);
   fclose(f);
   return ok;
-}
-
-void put_le32(std::vector<unsigned char> *v, uint32_t x) {
-  for (int i = 0; i < 4; i++) v->push_back((unsigned char)(x >> (8 * i)));
 }
 
 const char *base_name(const char *path) {
@@ -80,48 +76,27 @@ int cmd_pack(const char *archive, int nfiles, char **files) {
     fprintf(stderr, "ksatool: an archive holds 1 to 256 files, not %d\n", nfiles);
     return 2;
   }
-  std::vector<std::vector<unsigned char>> packed((size_t)nfiles);
-  std::vector<uint32_t> sizes((size_t)nfiles);
+  std::vector<KsaItem> items((size_t)nfiles);
   for (int i = 0; i < nfiles; i++) {
-    const char *name = base_name(files[i]);
-    if (strlen(name) > KSA_NAME_LEN - 1 || !*name) {
-      fprintf(stderr, "ksatool: entry name '%s' is longer than %d characters\n", name, KSA_NAME_LEN - 1);
+    items[i].name = base_name(files[i]);
+    if (items[i].name.size() > KSA_NAME_LEN - 1 || items[i].name.empty()) {
+      fprintf(stderr, "ksatool: entry name '%s' is longer than %d characters\n", items[i].name.c_str(),
+              KSA_NAME_LEN - 1);
       return 2;
     }
-    std::vector<unsigned char> raw;
-    if (!read_whole(files[i], &raw)) {
+    if (!read_whole(files[i], &items[i].data)) {
       fprintf(stderr, "ksatool: cannot read %s: %s\n", files[i], strerror(errno));
       return 2;
     }
-    uLongf len = compressBound(raw.size());
-    packed[i].resize(len);
-    if (compress2(packed[i].data(), &len, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK) {
-      fprintf(stderr, "ksatool: cannot compress %s\n", files[i]);
-      return 2;
-    }
-    packed[i].resize(len);
-    sizes[i] = (uint32_t)raw.size();
   }
-  std::vector<unsigned char> out = {'K', 'S', 'A', (unsigned char)(nfiles - 1)};
-  uint32_t offset = 4 + 44u * (uint32_t)nfiles;
-  for (int i = 0; i < nfiles; i++) {
-    char name[KSA_NAME_LEN] = {0};
-    memcpy(name, base_name(files[i]), strlen(base_name(files[i])));
-    out.insert(out.end(), name, name + KSA_NAME_LEN);
-    put_le32(&out, offset);
-    put_le32(&out, sizes[i]);
-    put_le32(&out, (uint32_t)packed[i].size());
-    offset += (uint32_t)packed[i].size();
+  size_t bad = 0;
+  KsaWriteResult r = ksa_write(archive, items, &bad);
+  if (r == KSA_COMPRESS_FAILED) {
+    fprintf(stderr, "ksatool: cannot compress %s\n", files[bad]);
+    return 2;
   }
-  for (auto &p : packed) out.insert(out.end(), p.begin(), p.end());
-  // Write beside the target and rename, so a failed write leaves no half archive.
-  std::string tmp = std::string(archive) + ".tmp";
-  FILE *f = fopen(tmp.c_str(), "wb");
-  bool ok = f && fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (f && fclose(f) != 0) ok = false;
-  if (!ok || rename(tmp.c_str(), archive) != 0) {
+  if (r == KSA_WRITE_FAILED) {
     fprintf(stderr, "ksatool: cannot write %s: %s\n", archive, strerror(errno));
-    remove(tmp.c_str());
     return 2;
   }
   return 0;

@@ -25,15 +25,6 @@ bool same(const LevelRecord &a, const LevelRecord &b) {
   return a.start == b.start && a.pic_x == b.pic_x && a.pic_y == b.pic_y && a.tele == b.tele;
 }
 
-bool char_record(char ch, LevelRecord *out) {
-  for (const CharPic &c : kChars)
-    if (c.ch == ch) {
-      *out = c.rec;
-      return true;
-    }
-  return false;
-}
-
 void put_le32(unsigned char *p, int32_t v) {
   uint32_t u = (uint32_t)v;
   p[0] = u & 0xff;
@@ -71,6 +62,15 @@ bool read_cell(std::istringstream &in, int *x, int *y) {
 }
 
 }  // namespace
+
+bool char_record(char ch, LevelRecord *out) {
+  for (const CharPic &c : kChars)
+    if (c.ch == ch) {
+      *out = c.rec;
+      return true;
+    }
+  return false;
+}
 
 char record_char(const LevelRecord &r) {
   for (const CharPic &c : kChars)

@@ -33,5 +33,7 @@ bool level_from_bytes(const unsigned char *buf, int size, LevelSource *out);
 std::string level_to_text(const LevelSource &src);
 // Grid character of a record, or 0 when it needs a `raw` or `tele` line.
 char record_char(const LevelRecord &r);
+// Record a grid character stands for; false (out untouched) for an unknown character.
+bool char_record(char ch, LevelRecord *out);
 
 #endif
