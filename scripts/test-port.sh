@@ -11,6 +11,11 @@ zip=$PWD/build-port/zibo-port-aarch64.zip
 . port/base-libs.sh
 fail() { echo "port test: $*" >&2; exit 1; }
 [ -f "$zip" ] || fail "$zip is missing (run scripts/port.sh)"
+# The menu frame is compared with the host build's: build that game (and its data) when
+# only the port's commands have run so far. A no-op when build/ is up to date.
+echo "== host game (build/)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target zibo gfx_data sound_data levels_data >/dev/null
 
 tmp=$(mktemp -d /tmp/zibo-port-test.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
