@@ -258,14 +258,13 @@ void settings(void) {
       else
         st.row = item;
     }
-    if (!quit_zibo) {
-      if (bits & CTRL_UP) st.row = st.row == 1 ? SETTINGS_ROWS : st.row - 1;
-      if (bits & CTRL_DOWN) st.row = st.row == SETTINGS_ROWS ? 1 : st.row + 1;
-      if (bits & CTRL_LEFT) row_left_right(st.row, -1);
-      if (bits & CTRL_RIGHT) row_left_right(st.row, 1);
-      if (bits & CTRL_PAUSE) done = 1;
-      if (bits & CTRL_ACTION) done |= row_action(st.row);
-    }
+    // Input that arrived with a quit request is still obeyed; the screen leaves after it.
+    if (bits & CTRL_UP) st.row = st.row == 1 ? SETTINGS_ROWS : st.row - 1;
+    if (bits & CTRL_DOWN) st.row = st.row == SETTINGS_ROWS ? 1 : st.row + 1;
+    if (bits & CTRL_LEFT) row_left_right(st.row, -1);
+    if (bits & CTRL_RIGHT) row_left_right(st.row, 1);
+    if (bits & CTRL_PAUSE) done = 1;
+    if (bits & CTRL_ACTION) done |= row_action(st.row);
     if (quit_zibo) break;
     draw_settings();
     if (done) break;
