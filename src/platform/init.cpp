@@ -150,8 +150,10 @@ void init_zibo(void) {
   classic_tiles = load_keyed("gfx/zibo-tiles-0");
   tiles = tiles1;
   tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
-  SDL_PixelFormat *f = screen->format;
-  tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+  if (screen) {
+    SDL_PixelFormat *f = screen->format;
+    tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+  }
   font_large = load_keyed("gfx/fontbig");
   font_small = load_keyed("gfx/fontsmall");
   font_medium = load_keyed("gfx/fontmedium");

@@ -163,7 +163,7 @@ void leave_settings(void) {
     zoom = st.zoom;
     full_screen = st.full_screen;
     double_scale = st.double_scale;
-    init_screen();
+    if (!init_screen()) quit_zibo = 1;
   }
   play_music(MUS_MENU, -1);
 }
@@ -238,7 +238,7 @@ void reset_todefault(void) {
   zoom = 0;
   double_scale = 0;
   remove_highscores();
-  init_screen();
+  if (!init_screen()) quit_zibo = 1;
 }
 
 void settings(void) {
