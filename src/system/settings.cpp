@@ -52,8 +52,9 @@ void change_sound_volume(int delta) {
 }
 
 Mode current_mode(void) {
-  // With zoom 0 the display is the plain one whatever the other two hold (a hand-edited
-  // file can leave full_screen set), so the row steps on from there.
+  // With zoom 0 the display is the plain one whatever the other two hold. No way into zoom
+  // 0 leaves them set (the configuration file does not read the display back); should
+  // one ever do so, the row still steps from the plain display instead of sticking.
   if (st.zoom == 0) return UNSCALED;
   if (st.full_screen) return st.double_scale ? SCALED_FULL_DOUBLE : SCALED_FULL;
   return st.double_scale ? SCALED_DOUBLE : SCALED;
