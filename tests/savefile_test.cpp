@@ -9,6 +9,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,17 +37,17 @@ mode_t mode_of(const std::string &path) {
   return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// Standard output of fn, through a pipe (a file would fall under the size limit some
+// Standard error of fn, through a pipe (a file would fall under the size limit some
 // cases set).
-std::string stdout_of(const std::function<void()> &fn) {
+std::string stderr_of(const std::function<void()> &fn) {
   int p[2];
   if (pipe(p) != 0) return "<pipe failed>";
-  fflush(stdout);
-  int saved = dup(1);
-  dup2(p[1], 1);
+  fflush(stderr);
+  int saved = dup(2);
+  dup2(p[1], 2);
   fn();
-  fflush(stdout);
-  dup2(saved, 1);
+  fflush(stderr);
+  dup2(saved, 2);
   close(saved);
   close(p[1]);
   std::string out;
@@ -137,6 +138,12 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
          symlink("saves/zibo.cfg", "zibo.cfg");
        },
        "zibo.cfg", true, "saves/zibo.cfg", kNew, 0644, "zibo.cfg", 0},
+      {"hard link kept: written in place",
+       [] {
+         put("shared", kOld, 0640);
+         link("shared", "zibo.cfg");
+       },
+       "zibo.cfg", true, "shared", kNew, 0640, nullptr, 0},
       {"narrow permissions kept", [] { put("zibo.cfg", kOld, 0600); }, "zibo.cfg", true, "zibo.cfg", kNew, 0600,
        nullptr, 0},
       {"wide permissions kept despite the umask",
@@ -182,7 +189,7 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
     umask(022);
     c.setup();
     int ok = -1;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
       if (c.size_limit) {
         FileSizeLimit lim(c.size_limit);
         ok = save_file(c.path, kNew.data(), kNew.size());
@@ -212,6 +219,29 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
       EXPECT_TRUE(S_ISDIR(st.st_mode)) << holder_tmp << " left behind";
     }
   }
+}
+
+// A write-protected file is not replaced behind its protection, even where the folder
+// allows a rename. Saved by an ordinary user (a child process drops root for it).
+TEST_F(SaveFileTest, WriteProtectedFileIsLeftAlone) {
+  put("zibo.cfg", "# my own settings, keep\n", 0444);
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  std::string err;
+  int status = -1;
+  err = stderr_of([&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      _exit(save_file("zibo.cfg", kNew.data(), kNew.size()) == 0 ? 0 : 1);
+    }
+    waitpid(pid, &status, 0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report a failure";
+  EXPECT_EQ(read_text("zibo.cfg"), "# my own settings, keep\n");
+  EXPECT_EQ(mode_of("zibo.cfg"), 0444u);
+  EXPECT_NE(access("zibo.cfg.tmp", F_OK), 0);
+  EXPECT_NE(err.find("zibo.cfg"), std::string::npos) << err;
 }
 
 TEST_F(SaveFileTest, PlantedTemporaryLinkIsNotFollowed) {

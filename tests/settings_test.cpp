@@ -105,6 +105,17 @@ TEST_F(SettingsTest, VolumesWrap) {
   EXPECT_EQ(events("sfx"), std::vector<std::string>{sfx_text(SFX_SELECT)});
 }
 
+// Keys that arrive in the same poll as a quit request are obeyed before the screen closes.
+TEST_F(SettingsTest, KeysInTheQuitFrameAreObeyed) {
+  run(settings, "key right\nquit\n");
+  EXPECT_EQ(music_volume, 0);
+  run(settings, "key return\nquit\n");
+  EXPECT_EQ(music_volume, 10);
+  run(settings, "key down\nwait 1\nkey left\nquit\n");
+  EXPECT_EQ(sound_volume, 70);
+  EXPECT_EQ(quit_zibo, 1);
+}
+
 TEST_F(SettingsTest, RowSelectionWraps) {
   run(settings, "key up\n");
   EXPECT_EQ(settings_state.row, 8);

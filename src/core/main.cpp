@@ -113,8 +113,14 @@ int zibo_main(int argc, char **argv) {
   if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
   init_zibo();
+  // No display at all: leave at once, through the shutdown that saves.
+  int status = 0;
+  if (!screen) {
+    quit_zibo = 1;
+    status = 1;
+  }
   read_highscores();
-  start_screen();
+  if (!quit_zibo) start_screen();
   if (!quit_zibo) show_opensource();
   while (!quit_zibo) {
     play_music(classic_mode ? MUS_CLASSIC_MENU : MUS_MENU, -1);
@@ -126,7 +132,7 @@ int zibo_main(int argc, char **argv) {
     play_game();
   }
   shutdown_all();
-  return 0;
+  return status;
 }
 
 #ifndef ZIBO_NO_ENTRY

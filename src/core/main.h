@@ -18,7 +18,8 @@ extern PlayerRecord Player;
 extern int32_t curr_map, maxmap, classic_mode, cont, fin, end_game, quit_zibo, got_highscore;
 extern char last_pw[5];
 
-// The whole program: start-up, the outer game loop, shutdown. Returns 0.
+// The whole program: start-up, the outer game loop, shutdown. Returns 0, or 1 when no
+// display could be opened (the shutdown's saves are made all the same).
 int zibo_main(int argc, char **argv);
 
 #endif

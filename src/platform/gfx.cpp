@@ -23,32 +23,20 @@ const char ENDCHAR = '~';
 
 namespace {
 
-// Opens the mode the display variables ask for; false when it was refused.
-bool open_mode(void) {
-  if (zoom != 0) {
-    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | (full_screen ? SDL_FULLSCREEN : 0);
-    fscreen = SDL_SetVideoMode(full_width, full_height, 16, flags);
-    if (fscreen) {
-      SDL_PixelFormat *f = fscreen->format;
-      screen = SDL_CreateRGBSurface(0, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
-    }
-  } else {
-    screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
-  }
-  return screen != nullptr;
-}
+// A display mode as the three display variables choose it.
+struct Mode {
+  int32_t zoom, full_screen, double_scale;
+};
 
-void blit_cell(SDL_Surface *dst, int x, int y, SDL_Surface *font, int sx, int sy, int size) {
-  drawPic(dst, x, y, size, size, font, sx, sy, size, size);
-}
+Mode last_working = {0, 0, 0};  // the mode that opened last, tried again when a new one is refused
+bool have_working = false;
 
-}  // namespace
-
-void init_screen(void) {
-  if (fscreen) SDL_FreeSurface(fscreen);
-  fscreen = nullptr;
-  if (screen) SDL_FreeSurface(screen);
-  screen = nullptr;
+// Sets the display variables to m and the enlarged size that goes with it; a double size
+// drops the blur filter's work buffer, which it then allocates anew at that size.
+void choose_mode(Mode m) {
+  zoom = m.zoom;
+  full_screen = m.full_screen;
+  double_scale = m.double_scale;
   if (double_scale) {
     free(aabuf);
     aabuf = nullptr;
@@ -58,33 +46,76 @@ void init_screen(void) {
     full_width = 640;
     full_height = 480;
   }
+}
+
+// Opens the mode the display variables ask for; false when it was refused.
+bool open_mode(void) {
+  if (zoom != 0) {
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | (full_screen ? SDL_FULLSCREEN : 0);
+    fscreen = SDL_SetVideoMode(full_width, full_height, 16, flags);
+    if (fscreen) {
+      SDL_PixelFormat *f = fscreen->format;
+      screen = SDL_CreateRGBSurface(0, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+      if (!screen) {
+        SDL_FreeSurface(fscreen);
+        fscreen = nullptr;
+      }
+    }
+  } else {
+    screen = SDL_SetVideoMode(320, 240, 16, SDL_HWSURFACE | SDL_DOUBLEBUF);
+  }
+  return screen != nullptr;
+}
+
+// After the asked mode was refused: the same enlarged window without full screen (the
+// filter stays), then the mode that worked before, then the plain 320 x 240 display.
+bool open_fallback(Mode asked) {
+  Mode tries[3];
+  int n = 0;
+  if (asked.zoom != 0 && asked.full_screen) tries[n++] = {asked.zoom, 0, asked.double_scale};
+  if (have_working) tries[n++] = last_working;
+  tries[n++] = {0, 0, 0};
+  for (int i = 0; i < n; i++) {
+    choose_mode(tries[i]);
+    if (open_mode()) return true;
+  }
+  return false;
+}
+
+void blit_cell(SDL_Surface *dst, int x, int y, SDL_Surface *font, int sx, int sy, int size) {
+  drawPic(dst, x, y, size, size, font, sx, sy, size, size);
+}
+
+}  // namespace
+
+int init_screen(void) {
+  if (fscreen) SDL_FreeSurface(fscreen);
+  fscreen = nullptr;
+  if (screen) SDL_FreeSurface(screen);
+  screen = nullptr;
   // Only the five filters exist; any other enlargement shows the plain doubled picture.
   if (zoom < 0 || zoom > 5) zoom = 1;
+  Mode asked = {zoom, full_screen, double_scale};
+  choose_mode(asked);
   if (!open_mode()) {
     printf("SDL Error: %s\n", SDL_GetError());
-    if (fscreen) SDL_FreeSurface(fscreen);
-    fscreen = nullptr;
-    if (zoom != 0) {
-      // An enlarged mode the display refuses: keep the game visible at its own size, as
-      // the plain display in full (a zoom of 0 with full_screen or double_scale left set
-      // is no mode the settings screen can step from).
-      zoom = 0;
-      full_screen = 0;
-      double_scale = 0;
-      full_width = 640;
-      full_height = 480;
-      open_mode();
-    }
-    if (!screen) {
-      printf("zibo: no 320 x 240 video mode is available; exiting\n");
-      SDL_Quit();
-      exit(1);
+    if (!open_fallback(asked)) {
+      // Nothing to draw on: the caller ends the game through its normal shutdown.
+      printf("zibo: no video mode is available\n");
+      fflush(stdout);
+      choose_mode(asked);
+      SDL_ShowCursor(0);
+      return 0;
     }
   }
+  last_working = {zoom, full_screen, double_scale};
+  have_working = true;
   SDL_ShowCursor(0);
+  return 1;
 }
 
 int GFX_Flip(SDL_Surface *surface) {
+  if (!surface) return -1;  // no display could be opened
   plat_present(surface);
   if (zoom == 0 || !fscreen) return SDL_Flip(surface);
   switch (zoom) {

@@ -20,10 +20,12 @@ extern const char EXCLMCHAR;  // '!'
 extern const char SPACECHAR;  // ' '
 extern const char ENDCHAR;    // '~', end marker of put_text1 texts
 
-// Opens (or reopens) the video mode for zoom, full_screen and double_scale. A zoom outside
-// 0 to 5 becomes 1; a refused enlarged mode falls back to 320 x 240; when no mode at all can
-// be opened it prints why and ends the program with status 1.
-void init_screen(void);
+// Opens (or reopens) the video mode for zoom, full_screen and double_scale; 1 when a
+// display is open. A zoom outside 0 to 5 becomes 1. A refused mode falls back, setting the
+// three variables to what opened: the same window without full screen, then the mode that
+// opened last, then 320 x 240. When none opens it prints why, leaves `screen` null and
+// returns 0; the caller then ends the game through its shutdown, so nothing is lost.
+int init_screen(void);
 // Presents a finished frame (always `screen`), through the zoom filter when enlarged.
 int GFX_Flip(SDL_Surface *surface);
 // Does nothing: the surfaces and SDL are released by freestuff.

@@ -69,8 +69,12 @@ int bmp_drawable(const unsigned char *data, int size) {
     compression = read_le32(data + 30);
   }
   if (h < 0) h = -h;
-  if (w < 1 || h < 1 || w > BMP_MAX_SIDE || h > BMP_MAX_SIDE || planes != 1) return 0;
+  if (w < 1 || h < 1 || w * h > BMP_MAX_PIXELS || planes != 1) return 0;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  // SDL 1.2 keeps a surface's row length in 16 bits: a longer row would overrun the pixels
+  // it allocates. Pictures of 8 bits or fewer load as one byte per pixel.
+  int64_t row_bytes = (w * (bpp <= 8 ? 1 : bpp / 8) + 3) / 4 * 4;
+  if (row_bytes > 65535) return 0;
   // Plain pixels, or 16/32-bit pixels with their own colour masks.
   if (!(compression == 0 || (compression == 3 && (bpp == 16 || bpp == 32)))) return 0;
   // Every row, padded to four bytes, must lie inside the entry.
@@ -146,8 +150,10 @@ void init_zibo(void) {
   classic_tiles = load_keyed("gfx/zibo-tiles-0");
   tiles = tiles1;
   tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
-  SDL_PixelFormat *f = screen->format;
-  tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+  if (screen) {
+    SDL_PixelFormat *f = screen->format;
+    tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+  }
   font_large = load_keyed("gfx/fontbig");
   font_small = load_keyed("gfx/fontsmall");
   font_medium = load_keyed("gfx/fontmedium");

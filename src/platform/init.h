@@ -18,15 +18,17 @@ extern int32_t gfx_scheme;                                        // theme 0 to 
 extern char tmp_string[256];                                      // shared scratch text; never kept across calls
 extern char tmp_string_c[256];                                    // second shared scratch text
 
-#define BMP_MAX_SIDE 4096  // larger pictures are refused rather than allocated
+// Pictures with more pixels are refused rather than allocated (a 4096 x 4096 picture is
+// the largest square; a long strip such as a font with a cell for every byte fits easily).
+#define BMP_MAX_PIXELS (4096 * 4096)
 
 // Picture "dir/name" from the graphics archive (entry name.bmp), or null.
 SDL_Surface *ZIBO_LoadBMP(const char *name);
 // A picture from BMP bytes in memory (ZIBO_LoadBMP's decoder), or null for anything the
 // game cannot draw.
 SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size);
-// 1 when the bytes are an uncompressed BMP (1 to 32 bits, sides 1 to BMP_MAX_SIDE) whose
-// header and pixel rows lie inside them.
+// 1 when the bytes are an uncompressed BMP (1 to 32 bits, at most BMP_MAX_PIXELS pixels,
+// rows under 64 KiB once loaded) whose header and pixel rows lie inside them.
 int bmp_drawable(const unsigned char *data, int size);
 // Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0).
 void load_newtheme(void);

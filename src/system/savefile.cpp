@@ -166,7 +166,8 @@ int write_in_place(const char *target, const void *data, size_t size) {
 int replace_by_rename(const char *target, const void *data, size_t size) {
   struct stat st;
   int exists = stat(target, &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return -1;
+  // A rename would cut a hard link: such a file, like a device, is written where it is.
+  if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return -1;
   char tmp[PATH_CAP];
   if (snprintf(tmp, sizeof tmp, "%s.tmp", target) >= (int)sizeof tmp) return -1;
   mode_t mode = exists ? (st.st_mode & 07777) : 0666;
@@ -204,13 +205,14 @@ int replace_by_rename(const char *target, const void *data, size_t size) {
 int save_file(const char *path, const void *data, size_t size) {
   char target[PATH_CAP];
   int ok = resolve_target(path, target, sizeof target);
+  // A file the player may not write stays as it is: a rename would get past its protection.
+  if (ok && access(target, F_OK) == 0 && access(target, W_OK) != 0) ok = 0;
   if (ok) {
     int r = replace_by_rename(target, data, size);
     ok = r < 0 ? write_in_place(target, data, size) : r;
   }
   if (!ok) {
-    printf("Could not save %s: %s\n", path, strerror(errno));
-    fflush(stdout);
+    fprintf(stderr, "Could not save %s: %s\n", path, strerror(errno));
   }
   return ok;
 }

@@ -52,8 +52,9 @@ void change_sound_volume(int delta) {
 }
 
 Mode current_mode(void) {
-  // With zoom 0 the display is the plain one whatever the other two hold (a hand-edited
-  // file can leave full_screen set), so the row steps on from there.
+  // With zoom 0 the display is the plain one whatever the other two hold. No way into zoom
+  // 0 leaves them set (the configuration file does not read the display back); should
+  // one ever do so, the row still steps from the plain display instead of sticking.
   if (st.zoom == 0) return UNSCALED;
   if (st.full_screen) return st.double_scale ? SCALED_FULL_DOUBLE : SCALED_FULL;
   return st.double_scale ? SCALED_DOUBLE : SCALED;
@@ -163,7 +164,7 @@ void leave_settings(void) {
     zoom = st.zoom;
     full_screen = st.full_screen;
     double_scale = st.double_scale;
-    init_screen();
+    if (!init_screen()) quit_zibo = 1;
   }
   play_music(MUS_MENU, -1);
 }
@@ -238,7 +239,7 @@ void reset_todefault(void) {
   zoom = 0;
   double_scale = 0;
   remove_highscores();
-  init_screen();
+  if (!init_screen()) quit_zibo = 1;
 }
 
 void settings(void) {
@@ -258,14 +259,13 @@ void settings(void) {
       else
         st.row = item;
     }
-    if (!quit_zibo) {
-      if (bits & CTRL_UP) st.row = st.row == 1 ? SETTINGS_ROWS : st.row - 1;
-      if (bits & CTRL_DOWN) st.row = st.row == SETTINGS_ROWS ? 1 : st.row + 1;
-      if (bits & CTRL_LEFT) row_left_right(st.row, -1);
-      if (bits & CTRL_RIGHT) row_left_right(st.row, 1);
-      if (bits & CTRL_PAUSE) done = 1;
-      if (bits & CTRL_ACTION) done |= row_action(st.row);
-    }
+    // Input that arrived with a quit request is still obeyed; the screen leaves after it.
+    if (bits & CTRL_UP) st.row = st.row == 1 ? SETTINGS_ROWS : st.row - 1;
+    if (bits & CTRL_DOWN) st.row = st.row == SETTINGS_ROWS ? 1 : st.row + 1;
+    if (bits & CTRL_LEFT) row_left_right(st.row, -1);
+    if (bits & CTRL_RIGHT) row_left_right(st.row, 1);
+    if (bits & CTRL_PAUSE) done = 1;
+    if (bits & CTRL_ACTION) done |= row_action(st.row);
     if (quit_zibo) break;
     draw_settings();
     if (done) break;
