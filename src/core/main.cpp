@@ -113,6 +113,7 @@ int zibo_main(int argc, char **argv) {
     closeArchives();
     return 1;
   }
+  read_level_set();
   if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
   // The configuration brings back the last screen mode; a -zoom given now wins over it.
