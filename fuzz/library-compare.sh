@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the two candidate module libraries the same way, for the figures in the README:
+# Fuzzes the two candidate module libraries the same way, for the figures in docs/audio.md:
 # Debian's libmodplug and libopenmpt (under its libmodplug drop-in), each rebuilt from
 # Debian's source with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer coverage,
 # fed raw bytes by fuzz/module_library_fuzz.cpp (no check in front) for SECONDS each

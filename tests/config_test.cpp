@@ -189,7 +189,6 @@ TEST_F(ConfigTest, ReaderRulesTable) {
       {"negative theme becomes 0", "gfx_scheme=-1\n", [](Saved *) {}},
       {"no key lines at all", "hello world\n", [](Saved *) {}},
       {"jump and empty names are dropped", "k_jump=5\nj_jump=5\nk_=6\nj_=6\n", [](Saved *) {}},
-      {"gfxmode is not read", "gfxmode=26\n", [](Saved *) {}},
   };
   for (const ReadCase &c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +200,27 @@ TEST_F(ConfigTest, ReaderRulesTable) {
     loadConfig();
     EXPECT_EQ(current(), expect);
     EXPECT_EQ(zoom, 0);
+  }
+}
+
+// The screen mode comes back on the next start: the writer's gfxmode line read back, and
+// values no writer makes left alone.
+TEST_F(ConfigTest, ScreenModeIsReadBack) {
+  struct {
+    const char *text;
+    int32_t zoom, dbl, full;
+  } cases[] = {{"gfxmode=26\n", 3, 1, 1}, {"gfxmode=9\n", 1, 0, 0},  {"gfxmode=1\n", 0, 0, 0},
+               {"gfxmode=44\n", 5, 0, 1}, {"gfxmode=48\n", 2, 1, 0}, {"gfxmode=-9\n", 2, 1, 0}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    zoom = 2;  // what an earlier setting left
+    double_scale = 1;
+    full_screen = 0;
+    write_cfg(c.text);
+    loadConfig();
+    EXPECT_EQ(zoom, c.zoom);
+    EXPECT_EQ(double_scale, c.dbl);
+    EXPECT_EQ(full_screen, c.full);
   }
 }
 

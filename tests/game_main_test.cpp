@@ -2,6 +2,7 @@
 // restarted levels to the continue prompt, and the command line.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <fstream>
@@ -34,8 +35,9 @@ struct GameRun {
 
 // Runs the game on the script in a fresh folder beside the build's data; a highscore
 // table of 99999s keeps the name entry out of the way.
-void run_script(GameRun &r, const std::string &script, const std::string &args = "") {
+void run_script(GameRun &r, const std::string &script, const std::string &args = "", const std::string &cfg = "") {
   r.dir = make_game_dir();
+  if (!cfg.empty()) std::ofstream(r.dir + "/zibo.cfg") << cfg;
   std::vector<unsigned char> hi(66, 0);
   for (int k = 0; k < 6; k++) {
     hi[4 * k] = 0x9f;  // 99999 = 0x0001869f
@@ -178,6 +180,24 @@ TEST(GameMain, OnlyTheFirstArgumentIsAnOption) {
     ASSERT_NE(p, std::string::npos) << cfg;
     sscanf(cfg.c_str() + p, "gfxmode=%d", &mode);
     EXPECT_EQ(mode / 8, c.zoom);
+  }
+}
+
+// The screen mode of the last run comes back; a -zoom given now changes the filter only.
+TEST(GameMain, ScreenModeOfTheLastRunComesBack) {
+  const struct {
+    const char *args;
+    int mode;
+  } cases[] = {{"", 11}, {"-zoom 4", 35}, {"-zoom 0", 3}};
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.args);
+    GameRun r;
+    run_script(r, std::string(TO_MENU) + "key return\nwait 5\n", c.args, "gfxmode=11\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string cfg = read_text(r.dir + "/zibo.cfg");
+    size_t p = cfg.find("gfxmode=");
+    ASSERT_NE(p, std::string::npos) << cfg;
+    EXPECT_EQ(atoi(cfg.c_str() + p + 8), c.mode);
   }
 }
 

@@ -225,8 +225,11 @@ void start_attempt(void) {
   place_robot();
   dir = FACE_DOWN;
   setup_backgroundpattern();
-  if (classic_mode)
+  int set = !classic_mode && curr_map >= 1 && curr_map <= PW_COUNT ? level_sets[curr_map] : 0;
+  if (classic_mode || set == 3)
     tiles = classic_tiles;
+  else if (set)
+    tiles = set == 1 ? tiles1 : tiles2;
   else
     tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
   for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;

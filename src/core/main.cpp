@@ -28,6 +28,7 @@ char last_pw[5] = "AAAA";
 namespace {
 
 int debug_mode = 0;
+int zoom_given = 0, zoom_argument = 0;  // -zoom on the command line and its value
 
 void shutdown_all(void) {
   plat_trace("quit");
@@ -50,6 +51,8 @@ void read_arguments(int argc, char **argv) {
     if (v > 2147483647L) v = 2147483647L;
     if (v < -2147483647L) v = -2147483647L;
     zoom = (int32_t)v;
+    zoom_argument = zoom;
+    zoom_given = 1;
   }
 }
 
@@ -110,8 +113,11 @@ int zibo_main(int argc, char **argv) {
     closeArchives();
     return 1;
   }
+  read_level_set();
   if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
+  // The configuration brings back the last screen mode; a -zoom given now wins over it.
+  if (zoom_given) zoom = zoom_argument;
   init_zibo();
   // No display at all: leave at once, through the shutdown that saves.
   int status = 0;

@@ -52,6 +52,29 @@ int LoadLevel(int level, int classic) {
   return ok;
 }
 
+int32_t level_sets[PW_COUNT + 1];
+
+// A level archive of a pack holds only its own levels (1 to N of the normal set), so the
+// game ends after level N. Its optional "tilesets.txt" names each level's tile set.
+void read_level_set(void) {
+  int n = 0;
+  char name[32];
+  for (; n < 48; n++) {
+    level_entry_name(name, sizeof name, n + 1, 0);
+    int size = 0;
+    unsigned char *buf = loadKSAFile(2, name, "zbl", &size);
+    free(buf);
+    if (!buf) break;
+  }
+  if (n > 0) maxmap = n;
+  memset(level_sets, 0, sizeof level_sets);
+  int size = 0;
+  unsigned char *sets = loadKSAFile(2, "tilesets", "txt", &size);
+  for (int i = 0; sets && i < size && i < PW_COUNT; i++)
+    level_sets[i + 1] = sets[i] == '1' ? 1 : sets[i] == '2' ? 2 : sets[i] == 'c' ? 3 : 0;
+  free(sets);
+}
+
 void setup_map_data(void) { rules_setup_level(Map, &MapData, Player.bonus_time); }
 
 int init_maps(int level, int classic) {

@@ -67,6 +67,13 @@ int convert_level(const unsigned char *buf, int size);
 // which the caller has cleared. 1 on success, 0 when missing or too short.
 int LoadLevel(int level, int classic);
 
+// Tile set of each normal level (1 and 2: the two sets, 3: the classic tiles, 0: by the
+// level's place in the set), from the level archive's "tilesets.txt".
+extern int32_t level_sets[PW_COUNT + 1];
+// Sets maxmap to the number of normal levels in the level archive (1 to 48; unchanged when
+// it holds none) and reads level_sets.
+void read_level_set(void);
+
 // Derives type, state and MapData (start, teleporter ends, tiles_left, time limit with
 // Player.bonus_time) from the loaded pictures and flags.
 void setup_map_data(void);

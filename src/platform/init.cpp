@@ -141,7 +141,11 @@ void init_zibo(void) {
     // Without SDL there is nothing to show: end rather than draw to nothing.
     exit(1);
   }
-  SDL_WM_SetCaption("Zibo v" ZIBO_VERSION, "ziboicon");
+  // A level pack started by the launcher is named in the caption.
+  const char *pack = getenv("ZIBO_PACK_TITLE");
+  static char caption[128];
+  snprintf(caption, sizeof caption, "Zibo v" ZIBO_VERSION "%s%s", pack && *pack ? " - " : "", pack ? pack : "");
+  SDL_WM_SetCaption(caption, "ziboicon");
   init_screen();
   init_sound();
   init_controls();

@@ -269,11 +269,11 @@ void script_step(void) {
     run_command(script[script_pos++]);
     ran = true;
   }
-  if (wait_left == 0 && !ran && !quit_sent) {
+  if (wait_left == 0 && !ran && quit_sent++ % 30 == 0) {
     // The script has run out: end the run through the normal shutdown, one poll after
-    // the last command so that its input is seen on its own.
+    // the last command so that its input is seen on its own; asked again every 30 frames
+    // for a program that asks before it quits (the editor with unsaved changes).
     push_quit();
-    quit_sent = 1;
   }
 }
 

@@ -77,6 +77,15 @@ void set_flag_if_one(int32_t v, int32_t bit) {
   if (v == 1) mpFlags |= bit;
 }
 
+// The screen mode chosen in SETTINGS, kept for the next start. A value no writer makes
+// (a filter beyond the five) is ignored.
+void apply_gfxmode(int32_t v) {
+  if (v < 0 || v / 8 > 5) return;
+  zoom = v / 8;
+  double_scale = (v & 2) ? 1 : 0;
+  full_screen = (v & 1) ? 0 : 1;
+}
+
 int32_t volume_value(int32_t v) { return (v >= 0 && v <= 100) ? v : 100; }
 
 // The settings key that begins at pos, if any, applied to its global.
@@ -87,6 +96,10 @@ void apply_setting_at(int32_t pos) {
                                        "mpResamplingMode=", "mpReverbDepth=",       "mpReverbDelay=",
                                        "mpBassAmount=",     "mpBassRange=",         "mpSurroundDepth=",
                                        "mpSurroundDelay="};
+  if (match_at(pos, "gfxmode=")) {
+    apply_gfxmode(number_at(pos + 8));
+    return;
+  }
   int k = 0;
   while (k < 16 && !match_at(pos, keys[k])) k++;
   if (k == 16) return;

@@ -1,7 +1,7 @@
 // The editor's level model and verdicts: painting, undo and redo, saving sources, and what
 // the solver says about small boards.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <stdio.h>
 
 #include <fstream>
@@ -131,21 +131,68 @@ TEST(EditLevel, ChangedLevelSavesWithTheRouteAndATitle) {
   EXPECT_EQ(ed_level.title, "New Row");
 }
 
+// What the editor opens: a new level with an empty title, sources without a solution or
+// with a tile set line, and older sources; a binary file is refused in printable words.
+TEST(EditLevel, OpensWhatAModderWrites) {
+  std::string dir = make_temp_dir(false), path = dir + "/lvl.txt", err;
+  ed_new();
+  EXPECT_EQ(ed_level.title, "");
+  EXPECT_EQ(ed_text("").compare(0, 16, "title: Untitled\n"), 0);  // still a valid source
+
+  std::string no_solution = source("Bare", {"S111#"}, "");
+  no_solution.erase(no_solution.rfind("solution:"));
+  std::ofstream(path) << no_solution;
+  ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
+  EXPECT_EQ(ed_level.title, "Bare");
+  LevelSource strict;
+  EXPECT_FALSE(parse_level_text(no_solution, &strict, &err));  // the level compiler still wants one
+
+  // The tile set line: written when chosen, read back, absent in older sources.
+  std::string old = source("Old", {"S111#"}, "RRRR");
+  std::ofstream(path) << old;
+  ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
+  EXPECT_EQ(ed_level.tileset, 0);
+  ed_set_tileset(3);
+  EXPECT_TRUE(ed_dirty);
+  ASSERT_TRUE(ed_save(path.c_str(), "RRRR", &err)) << err;
+  std::string saved = read_text(path);
+  EXPECT_EQ(saved.compare(0, 28, "title: Old\ntileset: classic\n"), 0) << saved;
+  ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
+  EXPECT_EQ(ed_level.tileset, 3);
+  EXPECT_TRUE(ed_undo() == 0 && !ed_dirty);  // a fresh load has no history
+  LevelSource l;
+  EXPECT_FALSE(parse_level_text("title: t\ntileset: 4\n", &l, &err));
+  EXPECT_NE(err.find("line 2"), std::string::npos) << err;
+
+  std::string elf(
+      "\x7f"
+      "ELF\x02\x01\x01\x00\x00\x00",
+      10);
+  elf += std::string(300, '\x01');
+  std::ofstream(path, std::ios::binary) << elf;
+  EXPECT_FALSE(ed_load(path.c_str(), &err));
+  for (unsigned char c : err) EXPECT_TRUE(c >= 32 && c < 127) << err;
+  EXPECT_NE(err.find("line 1: unknown line '\\x7fELF\\x02"), std::string::npos) << err;
+  EXPECT_LT(err.size(), 200u);
+}
+
 struct VerdictCase {
   const char *what;
   std::initializer_list<const char *> rows;
   int kind;
   const char *reason;
+  int cell_x, cell_y;  // the cell the reason names
 };
 
 TEST(Verdict, SmallBoards) {
   const VerdictCase cases[] = {
-      {"row to a solid end", {"S111#"}, V_SOLVABLE, ""},
-      {"no start", {"#111#"}, V_UNSOLVABLE, "NO START"},
-      {"island tile", {"S1#..", ".....", "...1."}, V_UNSOLVABLE, "TILE 4,3 UNREACHABLE"},
-      {"vertical lane refuses the side", {"S|1#"}, V_UNSOLVABLE, "TILE 3,1 UNREACHABLE"},
-      {"stuck on the double", {"S12"}, V_UNSOLVABLE, ""},
-      {"an arrow reaches past a lane", {"S>|", "..1", "..#"}, V_SOLVABLE, ""},
+      {"row to a solid end", {"S111#"}, V_SOLVABLE, "", 0, 0},
+      {"no start", {"#111#"}, V_UNSOLVABLE, "NO START", 0, 0},
+      {"nothing to clear", {"S##|-"}, V_UNSOLVABLE, "NO TILES TO CLEAR", 0, 0},
+      {"island tile", {"S1#..", ".....", "...1."}, V_UNSOLVABLE, "TILE 4,3 UNREACHABLE", 4, 3},
+      {"vertical lane refuses the side", {"S|1#"}, V_UNSOLVABLE, "TILE 3,1 UNREACHABLE", 3, 1},
+      {"stuck on the double", {"S12"}, V_UNSOLVABLE, "EVERY ROUTE STRANDS A TILE", 0, 0},
+      {"an arrow reaches past a lane", {"S>|", "..1", "..#"}, V_SOLVABLE, "", 0, 0},
   };
   for (const VerdictCase &c : cases) {
     std::string text = "title: t\ngrid:\n";
@@ -161,6 +208,8 @@ TEST(Verdict, SmallBoards) {
     Verdict v = verdict_compute(level_of(text));
     EXPECT_EQ(v.kind, c.kind) << c.what;
     EXPECT_EQ(v.reason, c.reason) << c.what;
+    EXPECT_EQ(v.cell_x, c.cell_x) << c.what;
+    EXPECT_EQ(v.cell_y, c.cell_y) << c.what;
     if (v.kind == V_SOLVABLE) {
       LevelSource l = level_of(text);
       Replay r = replay_solution(l, v.route);

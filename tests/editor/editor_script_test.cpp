@@ -39,7 +39,8 @@ class EditorRun : public ::testing::Test {
     std::ofstream(dir + "/script.txt") << script;
     remove((dir + "/trace.txt").c_str());
     std::string out;
-    int rc = run_command("cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
+    int rc = run_command(
+        "cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
     EXPECT_EQ(rc, 0) << out;
     std::vector<std::string> texts;
     for (const TraceLine &l : read_trace(dir + "/trace.txt")) texts.push_back(l.text);
@@ -93,33 +94,89 @@ TEST_F(EditorRun, UndecidedWithATinyBudget) {
   EXPECT_TRUE(has(t, "verdict UNDECIDED"));
 }
 
+// The window's close button asks like Escape when there are unsaved changes: the first
+// close keeps the editor open, a second one ends it without saving.
+TEST_F(EditorRun, CloseButtonAsksBeforeUnsavedChangesAreLost) {
+  const std::string paint = keys("s") + cell(2, 3) + keys("1") + cell(3, 3);
+  std::vector<std::string> t = edit(paint + "quit\nwait 3\n" + cell(4, 3) + SAVE, "kept.txt");
+  EXPECT_NE(read_text(dir + "/kept.txt").find(".S11"), std::string::npos) << "editor ended at the first close";
+  edit(paint + "quit\nwait 3\nquit\nwait 3\n" + SAVE, "dropped.txt");
+  EXPECT_TRUE(read_text(dir + "/dropped.txt").empty()) << "the second close did not end the editor";
+  // Without changes one close is enough: the save below never runs.
+  edit("wait 2\nquit\nwait 3\n" + keys("s") + cell(2, 3) + SAVE, "clean.txt");
+  EXPECT_TRUE(read_text(dir + "/clean.txt").empty());
+}
+
+// Tab's tile set is part of the level: saved as its tileset line and shown again on loading.
+TEST_F(EditorRun, TileSetIsSavedWithTheLevel) {
+  std::string src = "title: Four\ngrid:\n.S111#..............\n";
+  for (int y = 2; y <= LV_H; y++) src += "....................\n";
+  std::ofstream(dir + "/four.txt") << src + "solution: RRRR\n";
+  edit(keys("tab tab") + SAVE, "four.txt");
+  EXPECT_EQ(read_text(dir + "/four.txt"), "title: Four\ntileset: classic\n" + src.substr(12) + "solution: RRRR\n");
+}
+
+// A level in a named pack folder shows the pack's name and maker.
+TEST_F(EditorRun, NamesThePackTheLevelBelongsTo) {
+  std::ofstream(dir + "/pack.txt") << "name: Crumbling Towers\r\nauthor: Kim\x01\n";
+  std::vector<std::string> t = edit("wait 2\n", "01-new.txt");
+  EXPECT_TRUE(has(t, "pack Crumbling Towers by Kim")) << (t.empty() ? "" : t[0]);
+}
+
+// A source that cannot be read opens the window with the reason (its line), ends with status 1.
+TEST_F(EditorRun, UnreadableSourceOpensAWindowWithTheError) {
+  std::ofstream(dir + "/bad.txt") << "title: x\ngrid:\n....\n";
+  std::ofstream(dir + "/script.txt") << "wait 3\nshot shot.bmp\nwait 2\nkey escape\nwait 2\n";
+  std::string out;
+  int rc = run_command(
+      "cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' bad.txt", &out);
+  EXPECT_EQ(rc, 1) << out;
+  std::vector<std::string> t = trace_events(dir + "/trace.txt", "cannot open");
+  ASSERT_EQ(t.size(), 1u) << read_text(dir + "/trace.txt");
+  EXPECT_NE(t[0].find("bad.txt: line 3: grid rows need 20 characters"), std::string::npos) << t[0];
+  EXPECT_FALSE(read_text(dir + "/shot.bmp").empty());  // the window was drawn
+  EXPECT_EQ(read_text(dir + "/bad.txt"), "title: x\ngrid:\n....\n");
+}
+
 class PackRun : public EditorRun {
  protected:
-  void level(const std::string &name, const std::string &row, const std::string &sol) {
-    std::string src = "title: " + name + "\ngrid:\n" + row + "\n";
+  void level(const std::string &file, const std::string &row, const std::string &sol, const std::string &extra = "") {
+    std::string src = "title: " + file + "\n" + extra + "grid:\n" + row + "\n";
     for (int y = 2; y <= LV_H; y++) src += "....................\n";
-    std::ofstream(dir + "/pack/" + name + ".txt") << src + "solution: " + sol + "\n";
+    std::ofstream(dir + "/pack/" + file) << src + "solution: " + sol + "\n";
   }
   int pack(std::string *out) {
-    return run_command("'" ZIBO_EDIT_BIN "' --pack '" + dir + "/pack' '" + dir + "/maps.ksa'", out);
+    return run_command("'" ZIBO_EDIT_BIN "' --pack '" + dir + "/pack' '" + dir + "/maps.ksa' 2>&1", out);
   }
 };
 
-TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
-  ASSERT_EQ(system(("mkdir -p '" + dir + "/pack' '" + dir + "/game/data'").c_str()), 0);
-  level("a-first", "S111#...............", "");  // no route written: the search finds one
-  level("b-second", "#1111S..............", "LLLLL");
+TEST_F(PackRun, GamePlaysThePackAndEndsAfterItsLastLevel) {
+  ASSERT_EQ(system(("mkdir -p '" + dir + "/pack' '" + dir + "/game/data' '" + dir + "/x'").c_str()), 0);
+  level("10-second.txt", "#1111S..............", "LLLLL", "tileset: 2\n");
+  level("2-first.txt", "S111#...............", "");  // no route written: the search finds one
+  std::ofstream(dir + "/pack/README.txt") << "My pack, have fun\n";
+  std::ofstream(dir + "/pack/pack.txt") << "name: Two Rows\nauthor: Kim\n";
   std::string out;
   ASSERT_EQ(pack(&out), 0) << out;
-  // 80 entries; the pack's two first, the rest the shipped records.
-  ASSERT_EQ(run_command("'" ZIBO_BUILD_DIR "/ksatool' list '" + dir + "/maps.ksa' | wc -l", &out), 0);
-  EXPECT_EQ(out, "80\n");
+  // In the order of the numbers; the README is named as no level, pack.txt not at all.
+  EXPECT_LT(out.find("level 1: 2-first.txt"), out.find("level 2: 10-second.txt")) << out;
+  EXPECT_NE(out.find("README.txt is not a level"), std::string::npos) << out;
+  EXPECT_EQ(out.find("pack.txt is not"), std::string::npos) << out;
+  // The two levels are the whole normal set, beside the 32 classic ones and their tile sets.
+  ASSERT_EQ(run_command("'" ZIBO_BUILD_DIR "/ksatool' extract '" + dir + "/maps.ksa' '" + dir + "/x' && ls '" + dir +
+                            "/x' | grep -c '^zibo-'; ls '" + dir + "/x' | grep -c '^lev'",
+                        &out),
+            0);
+  EXPECT_EQ(out, "2\n32\n");
+  EXPECT_EQ(read_text(dir + "/x/tilesets.txt"), "12");
+
   std::string g = dir + "/game";
   for (const char *a : {"gfx", "sfx"})
-    ASSERT_EQ(symlink((std::string(ZIBO_BUILD_DIR) + "/data/" + a + ".ksa").c_str(), (g + "/data/" + a + ".ksa").c_str()), 0);
+    ASSERT_EQ(
+        symlink((std::string(ZIBO_BUILD_DIR) + "/data/" + a + ".ksa").c_str(), (g + "/data/" + a + ".ksa").c_str()), 0);
   ASSERT_EQ(rename((dir + "/maps.ksa").c_str(), (g + "/data/maps.ksa").c_str()), 0);
   std::string s = "wait 89\nkey return\nwait 1\nkey up\nwait 1\n";  // intro and credits skipped
-  s += "key return\nwait 1\nkey return\nwait 1\n";                    // RUN ZIBO, level 1 starts
+  s += "key return\nwait 1\nkey return\nwait 1\n";                  // RUN ZIBO, level 1 starts
   for (int i = 0; i < 4; i++) s += "key right\nwait 8\n";
   s += "wait 5\nkey return\nwait 3\nkey return\nwait 1\n";  // praise, level 2 starts
   for (int i = 0; i < 5; i++) s += "key left\nwait 8\n";
@@ -130,26 +187,41 @@ TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
   ASSERT_EQ(won.size(), 2u);
   EXPECT_EQ(won[0].compare(0, 6, "won 1 "), 0);
   EXPECT_EQ(won[1].compare(0, 6, "won 2 "), 0);
-  // Level 3 is the shipped one: its tile count is the published 66.
-  std::vector<std::string> third = trace_events(g + "/trace.txt", "level 3 ");
-  ASSERT_FALSE(third.empty());
-  EXPECT_NE(third[0].find(" tiles 66 "), std::string::npos) << third[0];
+  // The pack's last level ends the game: no shipped level follows.
+  EXPECT_TRUE(trace_events(g + "/trace.txt", "level 3 ").empty());
+  // After the end sequence comes the highscore entry or the menu, as after the shipped 48.
+  std::string after;
+  bool past_won = false;
+  for (const TraceLine &l : read_trace(g + "/trace.txt")) {
+    if (l.text.compare(0, 6, "won 2 ") == 0) past_won = true;
+    if (past_won && after.empty() && l.text.compare(0, 7, "screen ") == 0 &&
+        l.text.compare(0, 15, "screen sequence") != 0)
+      after = l.text;
+  }
+  EXPECT_TRUE(after == "screen entry" || after == "screen menu") << read_text(g + "/trace.txt");
 }
 
-TEST_F(PackRun, RefusesAnUnwinnableOrBrokenLevel) {
+TEST_F(PackRun, RefusesWhatCannotBeWonAndSaysWhy) {
   ASSERT_EQ(system(("mkdir -p '" + dir + "/pack'").c_str()), 0);
   std::string out;
-  EXPECT_EQ(pack(&out), 1);  // no sources
-  level("a", "S111#...............", "RRRR");
-  level("b", "S12.................", "");
+  std::ofstream(dir + "/pack/notes.txt") << "not a level\n";
+  EXPECT_EQ(pack(&out), 1);  // no level files
+  EXPECT_NE(out.find("no level sources"), std::string::npos) << out;
+  level("1-a.txt", "S111#...............", "RRRR");
+  level("2-b.txt", "S12.................", "");
+  level("3-c.txt", "S##.................", "");
   EXPECT_EQ(pack(&out), 1);
-  EXPECT_NE(out.find("b.txt: cannot be won"), std::string::npos) << out;
+  EXPECT_NE(out.find("2-b.txt: cannot be won (every route strands a tile)"), std::string::npos) << out;
+  EXPECT_NE(out.find("3-c.txt: cannot be won (no tiles to clear)"), std::string::npos) << out;
   EXPECT_TRUE(read_text(dir + "/maps.ksa").empty());
-  std::ofstream(dir + "/pack/b.txt") << "title: b\n";
+  remove((dir + "/pack/3-c.txt").c_str());
+  std::ofstream(dir + "/pack/2-b.txt") << "title: b\n";
   EXPECT_EQ(pack(&out), 1);
   EXPECT_NE(out.find("no grid"), std::string::npos) << out;
-  remove((dir + "/pack/b.txt").c_str());
+  // A solution that does not win is replaced by a found route, with a note.
+  level("2-b.txt", "S111#...............", "RRR");
   EXPECT_EQ(pack(&out), 0) << out;
+  EXPECT_NE(out.find("2-b.txt: its solution: line does not win it"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ int redo_count = 0;
 
 bool same_grid(const LevelSource &a, const LevelSource &b) { return memcmp(a.rec, b.rec, sizeof a.rec) == 0; }
 bool same_level(const LevelSource &a, const LevelSource &b) {
-  return same_grid(a, b) && a.title == b.title && a.solution == b.solution;
+  return same_grid(a, b) && a.title == b.title && a.solution == b.solution && a.tileset == b.tileset;
 }
 
 void reset_history(void) {
@@ -61,8 +61,9 @@ void ed_new(void) {
   char_record('.', &blank);
   for (int y = 0; y < LV_H; y++)
     for (int x = 0; x < LV_W; x++) ed_level.rec[y][x] = blank;
-  ed_level.title = "Untitled";
+  ed_level.title.clear();  // typed fresh, nothing to delete first
   ed_level.solution.clear();
+  ed_level.tileset = 0;
   loaded = ed_level;
   loaded_text.clear();  // a new level has no file to give back
   reset_history();
@@ -77,7 +78,8 @@ bool ed_load(const char *path, std::string *err) {
   std::stringstream ss;
   ss << f.rdbuf();
   LevelSource l;
-  if (!parse_level_text(ss.str(), &l, err)) {
+  // A source without a solution opens: the editor finds one.
+  if (!parse_level_text(ss.str(), &l, err, false)) {
     *err = std::string(path) + ": " + *err;
     return false;
   }
@@ -111,7 +113,7 @@ bool ed_save(const char *path, const std::string &route, std::string *err) {
   // What is on disk now is the level as loaded: saving again gives the same bytes.
   LevelSource l;
   std::string perr;
-  if (parse_level_text(text, &l, &perr)) {
+  if (parse_level_text(text, &l, &perr, false)) {
     ed_level = loaded = l;
     loaded_text = text;
   }
@@ -165,6 +167,13 @@ int ed_redo(void) {
   ed_level = redo_stack[--redo_count];
   ed_dirty = !same_level(ed_level, loaded);
   return 1;
+}
+
+void ed_set_tileset(int set) {
+  if (set == ed_level.tileset) return;
+  ed_checkpoint();
+  ed_level.tileset = set;
+  ed_dirty = 1;
 }
 
 void ed_set_title(const std::string &title) {

@@ -7,8 +7,8 @@
 
 #include "level_src.h"
 
-#define ED_PALETTE 14   // grid characters the palette offers
-#define ED_UNDO 64      // changes that can be undone
+#define ED_PALETTE 14    // grid characters the palette offers
+#define ED_UNDO 64       // changes that can be undone
 #define ED_TITLE_MAX 30  // characters of a title
 
 // Palette order: empty, single, double, solid, vertical, horizontal, arrows up, down, left,
@@ -18,9 +18,10 @@ extern const char ED_PALETTE_CHARS[ED_PALETTE + 1];
 extern LevelSource ed_level;  // the level on screen
 extern int ed_dirty;          // 1 when changed since loaded or saved
 
-// Starts an empty level titled "Untitled".
+// Starts an empty level with an empty title (saved as "Untitled" unless one is typed).
 void ed_new(void);
-// Loads a level source; false with a message in err (the level is then unchanged).
+// Loads a level source, also one without a solution line; false with a message in err
+// (the level is then unchanged).
 bool ed_load(const char *path, std::string *err);
 // Source text of the level; route (may be empty) becomes its solution when the grid has
 // changed since loading. An unchanged level gives the loaded file back byte for byte.
@@ -44,6 +45,9 @@ int ed_undo(void);
 int ed_redo(void);
 // Replaces the title (cut to ED_TITLE_MAX characters), with an undo step.
 void ed_set_title(const std::string &title);
+
+// Sets the level's tile set (1, 2, 3 classic; 0 none stated), with an undo step.
+void ed_set_tileset(int set);
 
 // Palette index of a grid character, -1 for none.
 int ed_palette_index(char ch);

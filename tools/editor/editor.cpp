@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/fpshelper.h"
 #include "core/game.h"
@@ -44,7 +45,12 @@ int title_mode = 0;
 std::string title_edit;
 char message[48] = "";
 int message_frames = 0;
-int esc_armed = 0;
+int esc_armed = 0;  // a first Escape or close with unsaved changes asked
+int help_shown = 0;
+int hover_x = 0, hover_y = 0;  // field cell under the pointer, 0 when none
+int frame_count = 0;
+std::string load_error;  // the source could not be opened: the window shows why
+std::string pack_title;  // name and author of the pack the level's folder belongs to
 Verdict verdict;
 
 void say(const std::string &text) {
@@ -157,12 +163,17 @@ void draw_panel(void) {
   snprintf(tmp_string, sizeof tmp_string, "%s~", SET_NAMES[ed_tileset]);
   put_text1(screen, SET_X, 5, tmp_string);
   std::string title = shown(title_mode ? title_edit : ed_level.title);
+  if (title.empty() && !title_mode) title = "(CLICK HERE TO NAME IT)  F1 HELP";
   snprintf(tmp_string, sizeof tmp_string, "%s%s~", title.c_str(), ed_dirty && !title_mode ? " *" : "");
   put_text1(screen, 0, LINE1, tmp_string);
+  if (hover_x) {
+    snprintf(tmp_string, sizeof tmp_string, "%2d,%d~", hover_x, hover_y);
+    put_text1(screen, 272, LINE1, tmp_string);
+  }
   if (title_mode) fill(8 * (int)title_edit.size(), LINE1, 7, 8, SDL_MapRGB(screen->format, 255, 255, 255));
   if (verdict.kind == V_SOLVABLE && verdict.figures_ready)
-    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit,
-             verdict.traps, verdict.decisions);
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit, verdict.traps,
+             verdict.decisions);
   else
     snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
   put_text1(screen, 0, LINE2, tmp_string);
@@ -173,7 +184,87 @@ void draw_panel(void) {
   put_text1(screen, 0, LINE3, tmp_string);
 }
 
+void outline(int x, int y, int w, int h, Uint32 c) {
+  fill(x, y, w, 1, c);
+  fill(x, y + h - 1, w, 1, c);
+  fill(x, y, 1, h, c);
+  fill(x + w - 1, y, 1, h, c);
+}
+
+// The cell under the pointer, and the cell a verdict names (blinking red).
+void draw_cells(void) {
+  if (hover_x)
+    outline(16 * (hover_x - 1), FIELD_Y + 16 * (hover_y - 1), 16, 16, SDL_MapRGB(screen->format, 255, 255, 255));
+  if (verdict.kind == V_UNSOLVABLE && verdict.cell_x && (frame_count / 8) % 2 == 0) {
+    Uint32 red = SDL_MapRGB(screen->format, 255, 40, 40);
+    outline(16 * (verdict.cell_x - 1), FIELD_Y + 16 * (verdict.cell_y - 1), 16, 16, red);
+    outline(16 * (verdict.cell_x - 1) + 1, FIELD_Y + 16 * (verdict.cell_y - 1) + 1, 14, 14, red);
+  }
+}
+
+const char *const HELP_LINES[] = {
+    "LEFT BUTTON   PAINT, PICK, CLICK",
+    "RIGHT BUTTON  ERASE",
+    "0-9 T S M X   CHOOSE A TILE",
+    "LEFT RIGHT    STEP THROUGH TILES",
+    "Z  Y          UNDO  REDO",
+    "RETURN F2     EDIT THE TITLE",
+    "TAB           TILE SET 1, 2, CLASSIC",
+    "R             SHOW THE ROUTE",
+    "P             PLAY, LEAVE BY PAUSE",
+    "CTRL+S        SAVE",
+    "ESC           QUIT",
+    "F1            THIS HELP ON AND OFF",
+};
+
+void draw_help(void) {
+  fill(8, FIELD_Y + 4, 304, 184, SDL_MapRGB(screen->format, 16, 16, 40));
+  outline(8, FIELD_Y + 4, 304, 184, SDL_MapRGB(screen->format, 255, 220, 0));
+  put_text1(screen, 16, FIELD_Y + 12, "CONTROLS~");
+  int y = FIELD_Y + 28;
+  for (const char *line : HELP_LINES) {
+    snprintf(tmp_string, sizeof tmp_string, "%s~", line);
+    put_text1(screen, 16, y, tmp_string);
+    y += 12;
+  }
+}
+
+// Cuts text into lines of at most width characters, at blanks where it can.
+std::vector<std::string> wrap(const std::string &text, size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > width) {
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest = rest.substr(cut == width ? cut : cut + 1);
+  }
+  lines.push_back(rest);
+  return lines;
+}
+
+// A source that cannot be opened: the reason, with its line, in the window.
+void draw_load_error(void) {
+  plat_fill(screen, 0);
+  fill(0, 0, 320, 240, SDL_MapRGB(screen->format, 16, 16, 40));
+  put_text1(screen, 8, 16, "THIS LEVEL CANNOT BE OPENED~");
+  int y = 40;
+  for (const std::string &line : wrap(shown(load_error), 38)) {
+    if (y > 200) break;
+    snprintf(tmp_string, sizeof tmp_string, "%s~", line.c_str());
+    put_text1(screen, 8, y, tmp_string);
+    y += 12;
+  }
+  put_text1(screen, 8, 220, "ESC QUITS~");
+  GFX_Flip(screen);
+}
+
 void draw_frame(void) {
+  frame_count++;
+  if (!load_error.empty()) {
+    draw_load_error();
+    return;
+  }
   load_into_map();
   animframe = (animframe + 1) % 16;
   dir = 5;  // the background stands still while editing
@@ -181,7 +272,9 @@ void draw_frame(void) {
   draw_map(screen);
   if (MapData.start_x)
     drawPic(screen, 16 * (MapData.start_x - 1), 16 * (MapData.start_y + 2), 16, 16, anim, 0, 0, 16, 16);
+  draw_cells();
   draw_panel();
+  if (help_shown) draw_help();
   GFX_Flip(screen);
 }
 
@@ -221,8 +314,10 @@ void show_route(void) {
   editor_play(1);
 }
 
+// Tab: the next tile set, kept in the level's source.
 void cycle_tileset(void) {
   ed_tileset = (ed_tileset + 1) % 3;
+  ed_set_tileset(ed_tileset + 1);
   apply_tileset();
 }
 
@@ -231,6 +326,15 @@ void paint_at(int mx, int my, int button) {
   int x = mx / 16 + 1, y = (my - FIELD_Y) / 16 + 1;
   char ch = button == SDL_BUTTON_RIGHT ? '.' : ED_PALETTE_CHARS[ed_tool];
   if (ed_paint(x, y, ch)) changed = 1;
+}
+
+void track_pointer(int mx, int my) {
+  if (my >= FIELD_Y && my < FIELD_Y + 16 * LV_H && mx >= 0 && mx < 16 * LV_W) {
+    hover_x = mx / 16 + 1;
+    hover_y = (my - FIELD_Y) / 16 + 1;
+  } else {
+    hover_x = hover_y = 0;
+  }
 }
 
 void end_stroke(void) {
@@ -242,7 +346,13 @@ void end_stroke(void) {
 }  // namespace
 
 void editor_click(int mx, int my, int button) {
+  track_pointer(mx, my);
   end_stroke();
+  if (!load_error.empty()) return;
+  if (help_shown) {  // a click closes the help
+    help_shown = 0;
+    return;
+  }
   if (title_mode) return;
   if (my >= FIELD_Y) {
     ed_checkpoint();
@@ -252,18 +362,23 @@ void editor_click(int mx, int my, int button) {
   }
   if (my < PAL_Y + 17) {
     int i = (mx - 1) / PAL_STEP;
-    if (mx >= 1 && i < ED_PALETTE) ed_tool = i;
-    else if (mx >= SET_X) cycle_tileset();
+    if (mx >= 1 && i < ED_PALETTE)
+      ed_tool = i;
+    else if (mx >= SET_X)
+      cycle_tileset();
   } else if (my < LINE2) {
     title_mode = 1;
     title_edit = ed_level.title;
   } else if (my < LINE3) {
-    if (mx >= PLAY_X) editor_play(0);
-    else if (mx >= ROUTE_X) show_route();
+    if (mx >= PLAY_X)
+      editor_play(0);
+    else if (mx >= ROUTE_X)
+      show_route();
   }
 }
 
 void editor_drag(int mx, int my) {
+  track_pointer(mx, my);
   if (painting) paint_at(mx, my, painting);
 }
 
@@ -287,8 +402,22 @@ void title_key(int sym) {
 }
 
 // Returns 1 when the editor is to end.
+// Escape or the window's close button: ends the editor at once without unsaved changes,
+// else only when asked a second time. Returns 1 when the editor is to end.
+int quit_asked(void) {
+  if (!ed_dirty || esc_armed) return 1;
+  esc_armed = 1;
+  say("UNSAVED: CTRL+S SAVES, QUIT AGAIN DROPS");
+  return 0;
+}
+
 int edit_key(int sym) {
+  if (!load_error.empty()) return sym == SDLK_ESCAPE;
   if (sym != SDLK_ESCAPE) esc_armed = 0;
+  if (sym == SDLK_F1 || (help_shown && sym == SDLK_ESCAPE)) {
+    help_shown = !help_shown;
+    return 0;
+  }
   if (held_ctrl()) {
     if (sym == SDLK_s) save();
     if (sym == SDLK_z && ed_undo()) changed = 1;
@@ -313,11 +442,7 @@ int edit_key(int sym) {
       break;
     case SDLK_r: show_route(); break;
     case SDLK_p: editor_play(0); break;
-    case SDLK_ESCAPE:
-      if (!ed_dirty || esc_armed) return 1;
-      esc_armed = 1;
-      say("UNSAVED: ESC AGAIN TO QUIT");
-      break;
+    case SDLK_ESCAPE: return quit_asked();
     default: break;
   }
   return 0;
@@ -330,7 +455,12 @@ int handle_input(void) {
   plat_poll_begin();
   while (plat_poll_event(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: quit_zibo = 1; return 1;
+      case SDL_QUIT:
+        if (!load_error.empty() || quit_asked()) {
+          quit_zibo = 1;
+          return 1;
+        }
+        break;
       case SDL_KEYDOWN:
         if (title_mode)
           title_key(ev.key.keysym.sym);
@@ -345,6 +475,7 @@ int handle_input(void) {
         break;
       case SDL_MOUSEBUTTONUP: editor_release(); break;
       case SDL_MOUSEMOTION:
+        track_pointer(ev.motion.x / scale, ev.motion.y / scale);
         if (painting && (ev.motion.state & SDL_BUTTON(painting))) editor_drag(ev.motion.x / scale, ev.motion.y / scale);
         break;
       default: break;
@@ -426,11 +557,14 @@ std::string find_data(const char *given) {
   return "./data";
 }
 
-int usage(void) {
-  fprintf(stderr,
+int usage(FILE *to) {
+  fprintf(to,
           "usage: zibo-edit [--data DIR] [--set 1|2|classic] [--budget NODES] [LEVEL.txt]\n"
-          "       zibo-edit [--data DIR] [--base MAPS.ksa] --pack SOURCE-DIR OUT.ksa\n");
-  return 2;
+          "       zibo-edit [--data DIR] [--base MAPS.ksa] --pack PACK-DIR OUT.ksa\n"
+          "       zibo-edit --help | --version\n"
+          "Opens LEVEL.txt (or a new level) in the level editor; F1 there shows the keys.\n"
+          "--pack builds the levels archive of a pack folder; see zibo-edit(6).\n");
+  return to == stdout ? 0 : 2;
 }
 
 }  // namespace
@@ -477,8 +611,13 @@ int editor_main(int argc, char **argv) {
       verdict_budget = atol(argv[++i]);
     } else if (!strcmp(argv[i], "--set") && i + 1 < argc) {
       set = argv[++i];
+    } else if (!strcmp(argv[i], "--help")) {
+      return usage(stdout);
+    } else if (!strcmp(argv[i], "--version")) {
+      printf("zibo-edit %s\n", ZIBO_VERSION);
+      return 0;
     } else if ((argv[i][0] == '-' && argv[i][1]) || file) {
-      return usage();  // an unknown option, or a second level
+      return usage(stderr);  // an unknown option, or a second level
     } else {
       file = argv[i];
     }
@@ -491,14 +630,17 @@ int editor_main(int argc, char **argv) {
   }
   if (set) ed_tileset = !strcmp(set, "2") ? 1 : !strcmp(set, "classic") ? 2 : 0;
   std::string err;
+  ed_new();
   if (file && access(file, F_OK) == 0) {
-    if (!ed_load(file, &err)) {
+    if (ed_load(file, &err)) {
+      if (ed_level.tileset && !set) ed_tileset = ed_level.tileset - 1;  // the source's own set
+    } else {
+      // Shown in the window as well: started from a file manager there is no terminal.
       fprintf(stderr, "zibo-edit: %s\n", err.c_str());
-      return 1;
+      load_error = err;
     }
-  } else {
-    ed_new();
   }
+  pack_title = pack_caption(path);
 
   plat_init();
   for (int slot = 0; slot < 3; slot++) {
@@ -514,16 +656,27 @@ int editor_main(int argc, char **argv) {
   resetdefault_controls();
   zoom = 1;  // the 640 x 480 window
   init_zibo();
-  SDL_WM_SetCaption("Zibo level editor", "zibo-edit");
+  std::string caption = "Zibo level editor" + (pack_title.empty() ? std::string() : " - " + pack_title);
+  SDL_WM_SetCaption(caption.c_str(), "zibo-edit");
   SDL_ShowCursor(1);
+  if (!load_error.empty()) plat_trace("cannot open %s", load_error.c_str());
+  if (!pack_title.empty()) {
+    say("PACK " + pack_title);
+    plat_trace("pack %s", pack_title.c_str());
+  }
   apply_tileset();
-  request_verdict();
+  if (load_error.empty()) request_verdict();
   initFPS();
   for (;;) {
     changed = 0;
     if (handle_input() || quit_zibo) break;
-    if (changed) request_verdict();
-    else verdict_poll(&verdict);
+    if (!load_error.empty()) {
+      // nothing to solve
+    } else if (changed) {
+      request_verdict();
+    } else {
+      verdict_poll(&verdict);
+    }
     trace_verdict();
     if (message_frames > 0) message_frames--;
     draw_frame();
@@ -533,9 +686,10 @@ int editor_main(int argc, char **argv) {
   closeArchives();
   freestuff();
   plat_shutdown();
+  int status = load_error.empty() ? 0 : 1;
   if (searching) {
     fflush(nullptr);
-    _exit(0);
+    _exit(status);
   }
-  return 0;
+  return status;
 }

@@ -7,7 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <ctype.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,31 +46,60 @@ bool read_archive(const char *path, std::vector<KsaItem> *out) {
   return ok;
 }
 
-std::vector<std::string> sources_in(const char *dir) {
+// Level files are named by their place in the pack: a number, then anything, then ".txt"
+// ("01-first.txt", "2 corners.txt"). Other files (a README, pack.txt) are not levels.
+int level_file_number(const std::string &n) {
+  if (n.size() <= 4 || n.compare(n.size() - 4, 4, ".txt") != 0 || !isdigit((unsigned char)n[0])) return 0;
+  return atoi(n.c_str()) > 0 ? atoi(n.c_str()) : 0;
+}
+
+std::vector<std::string> sources_in(const char *dir, std::vector<std::string> *others) {
   std::vector<std::string> names;
   DIR *d = opendir(dir);
   if (!d) return names;
   while (struct dirent *e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0 && n[0] != '.') names.push_back(n);
+    if (n[0] == '.') continue;
+    if (level_file_number(n))
+      names.push_back(n);
+    else if (others && n != "pack.txt" && n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+      others->push_back(n);
   }
   closedir(d);
-  std::sort(names.begin(), names.end());
+  // In the order of their numbers, so that 2 comes before 10.
+  std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+    int na = level_file_number(a), nb = level_file_number(b);
+    return na != nb ? na < nb : a < b;
+  });
   return names;
 }
 
+std::string clean(const std::string &text) {
+  std::string out;
+  for (unsigned char c : text)
+    if (c >= 32 && c < 127) out += (char)c;
+  size_t a = out.find_first_not_of(' '), b = out.find_last_not_of(' ');
+  return a == std::string::npos ? "" : out.substr(a, b - a + 1);
+}
+
 // A route that wins the level within its time: the source's own, else one the search finds.
-bool winning_route(const LevelSource &l, std::string *why) {
+bool winning_route(const LevelSource &l, std::string *why, std::string *note) {
   Board b;
   board_from_level(&b, l);
+  std::string plain = verdict_simple_reason(l);
+  if (!plain.empty()) {
+    for (char &c : plain) c = (char)tolower((unsigned char)c);
+    *why = "cannot be won (" + plain + ")";
+    return false;
+  }
   Replay rp = replay_solution(l, l.solution);
   bool won = rp.result == MOVE_WON && rp.moves_done == (int)l.solution.size();
   int frames = rp.frames;
+  if (!won && !l.solution.empty()) *note = "its solution: line does not win it; a route found by search is used";
   if (!won) {
     SolveStats st = solve_level(b, verdict_budget);
     if (st.solved == 0) {
-      std::string r = verdict_simple_reason(l);
-      *why = "cannot be won" + (r.empty() ? std::string() : " (" + r + ")");
+      *why = "cannot be won (every route strands a tile)";
       return false;
     }
     if (st.solved < 0) {
@@ -85,12 +117,36 @@ bool winning_route(const LevelSource &l, std::string *why) {
 
 }  // namespace
 
+PackInfo pack_info(const char *dir) {
+  PackInfo info;
+  std::ifstream f(std::string(dir) + "/pack.txt");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.compare(0, 5, "name:") == 0) info.name = clean(line.substr(5)).substr(0, 40);
+    if (line.compare(0, 7, "author:") == 0) info.author = clean(line.substr(7)).substr(0, 40);
+  }
+  return info;
+}
+
+std::string pack_caption(const char *level_path) {
+  std::string p = level_path, dir = ".";
+  size_t slash = p.find_last_of('/');
+  if (slash != std::string::npos) dir = slash ? p.substr(0, slash) : "/";
+  PackInfo info = pack_info(dir.c_str());
+  if (info.name.empty()) return "";
+  return info.author.empty() ? info.name : info.name + " by " + info.author;
+}
+
 int pack_levels(const char *dir, const char *base, const char *out) {
-  std::vector<std::string> names = sources_in(dir);
+  std::vector<std::string> others;
+  std::vector<std::string> names = sources_in(dir, &others);
   if (names.empty()) {
-    fprintf(stderr, "zibo-edit: no level sources (*.txt) in %s\n", dir);
+    fprintf(stderr, "zibo-edit: no level sources in %s (level files are named NUMBER...txt, e.g. 01-start.txt)\n", dir);
     return 1;
   }
+  for (const std::string &n : others)
+    fprintf(stderr, "zibo-edit: %s is not a level (level files start with their number, e.g. 01-start.txt)\n",
+            clean(n).c_str());
   if (names.size() > PACK_MAX) {
     fprintf(stderr, "zibo-edit: %s holds %zu levels; a pack holds at most %d\n", dir, names.size(), PACK_MAX);
     return 1;
@@ -100,20 +156,29 @@ int pack_levels(const char *dir, const char *base, const char *out) {
     fprintf(stderr, "zibo-edit: cannot read the shipped levels %s\n", base);
     return 1;
   }
+  // The pack's levels replace the whole normal set, so the game ends after the last of them.
+  entries.erase(
+      std::remove_if(entries.begin(), entries.end(),
+                     [](const KsaItem &e) { return e.name.compare(0, 5, "zibo-") == 0 || e.name == "tilesets.txt"; }),
+      entries.end());
+  std::string sets;
   int failed = 0;
   for (size_t i = 0; i < names.size(); i++) {
-    std::string path = std::string(dir) + "/" + names[i], err, why;
+    std::string path = std::string(dir) + "/" + names[i], err, why, note;
     LevelSource l;
-    if (!load_level_source(path.c_str(), &l, &err)) {
+    if (!load_level_source(path.c_str(), &l, &err, false)) {
       fprintf(stderr, "zibo-edit: %s\n", err.c_str());
       failed = 1;
       continue;
     }
-    if (!winning_route(l, &why)) {
+    if (!winning_route(l, &why, &note)) {
       fprintf(stderr, "zibo-edit: %s: %s\n", path.c_str(), why.c_str());
       failed = 1;
       continue;
     }
+    if (!note.empty()) fprintf(stderr, "zibo-edit: %s: %s\n", path.c_str(), note.c_str());
+    // Shown as in the editor: set 1 unless the source names another.
+    sets += "12c"[l.tileset >= 1 && l.tileset <= 3 ? l.tileset - 1 : 0];
     char name[KSA_NAME_LEN];
     level_entry_name(name, sizeof name - 4, (int)i + 1, 0);
     strcat(name, ".zbl");
@@ -126,8 +191,9 @@ int pack_levels(const char *dir, const char *base, const char *out) {
         found = true;
       }
     if (!found) entries.push_back(KsaItem{name, bytes});
-    printf("level %zu: %s (%s)\n", i + 1, l.title.c_str(), names[i].c_str());
+    printf("level %zu: %s (%s)\n", i + 1, clean(l.title).c_str(), clean(names[i]).c_str());
   }
+  entries.push_back(KsaItem{"tilesets.txt", std::vector<unsigned char>(sets.begin(), sets.end())});
   if (failed) {
     fprintf(stderr, "zibo-edit: pack not written\n");
     return 1;

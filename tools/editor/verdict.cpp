@@ -2,6 +2,7 @@
 #include "verdict.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <condition_variable>
@@ -83,6 +84,10 @@ std::string verdict_simple_reason(const LevelSource &l) {
   board_from_level(&b, l);
   if (b.rx == 0) return "NO START";
   if (b.type[b.ry][b.rx] == TILE_EMPTY) return "START ON NO TILE";
+  int counted = 0;
+  for (int y = 1; y <= LV_H; y++)
+    for (int x = 1; x <= LV_W; x++) counted += is_counted(b.type[y][x]);
+  if (counted == 0) return "NO TILES TO CLEAR";
   // Cells the robot could ever stand on or pass, with every tile kept: a wider net than
   // play allows, so a counted tile outside it can never be cleared.
   static int seen[B_ROWS][B_COLS];
@@ -115,8 +120,13 @@ std::string verdict_simple_reason(const LevelSource &l) {
   }
   for (int y = 1; y <= LV_H; y++)
     for (int x = 1; x <= LV_W; x++)
-      if (is_counted(b.type[y][x]) && !seen[y][x]) return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
+      if (is_counted(b.type[y][x]) && !seen[y][x])
+        return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
   return "";
+}
+
+bool verdict_reason_cell(const std::string &reason, int *x, int *y) {
+  return sscanf(reason.c_str(), "TILE %d,%d", x, y) == 2 && *x >= 1 && *x <= LV_W && *y >= 1 && *y <= LV_H;
 }
 
 Verdict verdict_search(const LevelSource &l) {
@@ -125,6 +135,7 @@ Verdict verdict_search(const LevelSource &l) {
   if (!reason.empty()) {
     v.kind = V_UNSOLVABLE;
     v.reason = reason;
+    verdict_reason_cell(reason, &v.cell_x, &v.cell_y);
     return v;
   }
   Board b;
@@ -132,6 +143,8 @@ Verdict verdict_search(const LevelSource &l) {
   SolveStats st = solve_level(b, verdict_budget);
   if (st.solved <= 0) {
     v.kind = st.solved == 0 ? V_UNSOLVABLE : V_UNDECIDED;
+    // Every tile can be reached, but no order of moves clears them all.
+    if (st.solved == 0) v.reason = "EVERY ROUTE STRANDS A TILE";
     return v;
   }
   v.kind = V_SOLVABLE;

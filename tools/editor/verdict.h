@@ -10,17 +10,18 @@
 enum VerdictKind { V_PENDING, V_SOLVABLE, V_UNSOLVABLE, V_UNDECIDED };
 
 struct Verdict {
-  int kind;          // VerdictKind
-  int counted;       // single and double tiles
-  int limit;         // seconds the game gives (without bonus time)
-  std::string route; // moves U, D, L, R of a winning route (solvable only)
+  int kind;           // VerdictKind
+  int counted;        // single and double tiles
+  int limit;          // seconds the game gives (without bonus time)
+  std::string route;  // moves U, D, L, R of a winning route (solvable only)
   int steps, pushes;
   double seconds;  // time the route takes
   int used_pct;    // of the usable time
   int traps, decisions;
-  double difficulty;  // the figures table's difficulty figure
-  int figures_ready;  // traps, decisions and difficulty are worked out
-  std::string reason;  // why it cannot be won, when simple ("NO START", "TILE 5,7 UNREACHABLE")
+  double difficulty;   // the figures table's difficulty figure
+  int figures_ready;   // traps, decisions and difficulty are worked out
+  std::string reason;  // why it cannot be won ("NO START", "TILE 5,7 UNREACHABLE", ...)
+  int cell_x, cell_y;  // the cell the reason names (1-based), 0 when none
 };
 
 extern long verdict_budget;       // search nodes before the verdict is undecided
@@ -34,9 +35,13 @@ Verdict verdict_search(const LevelSource &l);
 void verdict_add_figures(const LevelSource &l, Verdict *v);
 // Counted tiles and time limit only (kind V_PENDING): at once, for the status line.
 Verdict verdict_quick(const LevelSource &l);
-// A counted tile no move sequence can reach, as "x,y" (1-based); empty when none is
-// found. Also "NO START" when the level has no start.
+// Why the level plainly cannot be won, found without a search: "NO START", "START ON NO
+// TILE", "NO TILES TO CLEAR" or a counted tile no move sequence can reach ("TILE x,y
+// UNREACHABLE", 1-based); empty when none is found.
 std::string verdict_simple_reason(const LevelSource &l);
+
+// The cell a reason names ("TILE x,y ..."), or false.
+bool verdict_reason_cell(const std::string &reason, int *x, int *y);
 
 // Asks for the verdict of this level; a newer request supersedes older ones.
 void verdict_request(const LevelSource &l);

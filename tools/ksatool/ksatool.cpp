@@ -13,13 +13,17 @@
 
 namespace {
 
-int usage(void) {
-  fprintf(stderr,
-          "usage: ksatool list ARCHIVE\n"
-          "       ksatool cat INDEX NAME EXT     (reads ./data like the game)\n"
-          "       ksatool pack ARCHIVE FILE...\n"
-          "       ksatool extract ARCHIVE DIR\n");
-  return 2;
+// The usage names the command as it was started (zibo-ksatool when installed).
+const char *self = "ksatool";
+
+int usage(FILE *to = stderr) {
+  fprintf(to,
+          "usage: %s list ARCHIVE\n"
+          "       %s cat INDEX NAME EXT     (reads ./data like the game)\n"
+          "       %s pack ARCHIVE FILE...\n"
+          "       %s extract ARCHIVE DIR\n",
+          self, self, self, self);
+  return to == stderr ? 2 : 0;
 }
 
 bool read_whole(const char *path, std::vector<unsigned char> *out) {
@@ -137,8 +141,10 @@ int cmd_extract(const char *path, const char *dir) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 0 && argv[0][0]) self = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
   if (argc < 2) return usage();
   std::string cmd = argv[1];
+  if (cmd == "--help") return usage(stdout);
   if (cmd == "list" && argc == 3) return cmd_list(argv[2]);
   if (cmd == "cat" && argc == 5) return cmd_cat(argv[2], argv[3], argv[4]);
   if (cmd == "pack" && argc >= 3) return cmd_pack(argv[2], argc - 3, argv + 3);

@@ -44,8 +44,28 @@ std::string trim(const std::string &s) {
   return s.substr(a, b - a + 1);
 }
 
+// A message shows what a file holds, binary bytes included, as printable text, and not
+// too much of it.
+std::string printable(const std::string &msg) {
+  std::string out;
+  for (unsigned char u : msg) {
+    if (out.size() >= 72) {
+      out += "...";
+      break;
+    }
+    if (u >= 32 && u < 127) {
+      out += (char)u;
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 bool fail(std::string *err, int line, const std::string &msg) {
-  if (err) *err = "line " + std::to_string(line) + ": " + msg;
+  if (err) *err = "line " + std::to_string(line) + ": " + printable(msg);
   return false;
 }
 
@@ -78,8 +98,9 @@ char record_char(const LevelRecord &r) {
   return 0;
 }
 
-bool parse_level_text(const std::string &text, LevelSource *out, std::string *err) {
+bool parse_level_text(const std::string &text, LevelSource *out, std::string *err, bool need_solution) {
   out->title.clear();
+  out->tileset = 0;
   out->solution.clear();
   memset(out->rec, 0, sizeof out->rec);
   std::istringstream in(text);
@@ -115,6 +136,12 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
       }
       out->solution += moves;
       have_solution = true;
+    } else if (key == "tileset:") {
+      // Optional: the tile set the level is shown with (1, 2 or classic).
+      std::string v;
+      words >> v;
+      out->tileset = v == "1" ? 1 : v == "2" ? 2 : v == "classic" ? 3 : -1;
+      if (out->tileset < 0) return fail(err, lineno, "tileset is 1, 2 or classic");
     } else if (key == "grid:") {
       if (rows >= 0) return fail(err, lineno, "second grid");
       rows = 0;
@@ -135,11 +162,11 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
   if (rows < 0) return fail(err, lineno, "no grid");
   if (rows < LV_H) return fail(err, lineno, "grid needs 12 rows");
   if (!have_title) return fail(err, lineno, "no title");
-  if (!have_solution) return fail(err, lineno, "no solution");
+  if (!have_solution && need_solution) return fail(err, lineno, "no solution");
   return true;
 }
 
-bool load_level_source(const char *path, LevelSource *out, std::string *err) {
+bool load_level_source(const char *path, LevelSource *out, std::string *err, bool need_solution) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
     if (err) *err = std::string("cannot read ") + path;
@@ -147,7 +174,7 @@ bool load_level_source(const char *path, LevelSource *out, std::string *err) {
   }
   std::stringstream ss;
   ss << f.rdbuf();
-  if (!parse_level_text(ss.str(), out, err)) {
+  if (!parse_level_text(ss.str(), out, err, need_solution)) {
     if (err) *err = std::string(path) + ": " + *err;
     return false;
   }
@@ -177,7 +204,10 @@ bool level_from_bytes(const unsigned char *buf, int size, LevelSource *out) {
 }
 
 std::string level_to_text(const LevelSource &src) {
-  std::string s = "title: " + src.title + "\ngrid:\n", extra;
+  static const char *const sets[4] = {"", "1", "2", "classic"};
+  std::string s = "title: " + src.title + "\n", extra;
+  if (src.tileset >= 1 && src.tileset <= 3) s += std::string("tileset: ") + sets[src.tileset] + "\n";
+  s += "grid:\n";
   for (int y = 0; y < LV_H; y++) {
     for (int x = 0; x < LV_W; x++) {
       const LevelRecord &r = src.rec[y][x];

@@ -17,14 +17,16 @@ struct LevelRecord {
 
 struct LevelSource {
   std::string title;
+  int tileset = 0;              // optional "tileset:" line: 1, 2, 3 (classic); 0 when absent
   std::string solution;         // moves U, D, L, R
   LevelRecord rec[LV_H][LV_W];  // [row][column], 0-based
 };
 
-// Parses the text form; false with a message in err (line number included) on a fault.
-bool parse_level_text(const std::string &text, LevelSource *out, std::string *err);
+// Parses the text form; false with a message in err (line number included, printable
+// characters only) on a fault. need_solution false accepts a source without a solution line.
+bool parse_level_text(const std::string &text, LevelSource *out, std::string *err, bool need_solution = true);
 // Reads and parses a file; false with err on a fault.
-bool load_level_source(const char *path, LevelSource *out, std::string *err);
+bool load_level_source(const char *path, LevelSource *out, std::string *err, bool need_solution = true);
 // Writes the 3840-byte little-endian record file.
 void level_to_bytes(const LevelSource &src, unsigned char out[LV_FILE_SIZE]);
 // Reads records back from a record file of at least LV_FILE_SIZE bytes.

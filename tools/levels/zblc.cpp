@@ -17,8 +17,14 @@ static std::string base_name(const char *path) {
 }
 
 int main(int argc, char **argv) {
+  // The usage names the command as it was started (zibo-zblc when installed).
+  const char *self = argc > 0 && strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argc > 0 ? argv[0] : "zblc";
+  if (argc == 2 && !strcmp(argv[1], "--help")) {
+    printf("usage: %s OUTDIR SOURCE...\n", self);
+    return 0;
+  }
   if (argc < 3) {
-    fprintf(stderr, "usage: zblc OUTDIR SOURCE...\n");
+    fprintf(stderr, "usage: %s OUTDIR SOURCE...\n", self);
     return 2;
   }
   int failed = 0;

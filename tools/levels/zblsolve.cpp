@@ -128,7 +128,7 @@ void write_table(FILE *f, const std::vector<Row> &rows) {
 int main(int argc, char **argv) {
   long budget = 200000, move_budget = 20000;
   const char *table = nullptr;
-  bool find = false;
+  bool find = false, help = false;
   std::vector<const char *> files;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--budget") && i + 1 < argc)
@@ -139,12 +139,17 @@ int main(int argc, char **argv) {
       table = argv[++i];
     else if (!strcmp(argv[i], "--find"))
       find = true;
+    else if (!strcmp(argv[i], "--help"))
+      help = true;
     else
       files.push_back(argv[i]);
   }
-  if (files.empty()) {
-    fprintf(stderr, "usage: zblsolve [--find] [--budget N] [--move-budget N] [--table FILE] SOURCE...\n");
-    return 2;
+  // The usage names the command as it was started (zibo-zblsolve when installed).
+  const char *self = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
+  if (help || files.empty()) {
+    fprintf(help ? stdout : stderr, "usage: %s [--find] [--budget N] [--move-budget N] [--table FILE] SOURCE...\n",
+            self);
+    return help ? 0 : 2;
   }
   if (find) {
     int rc = 0;
