@@ -161,8 +161,8 @@ void draw_panel(void) {
   put_text1(screen, 0, LINE1, tmp_string);
   if (title_mode) fill(8 * (int)title_edit.size(), LINE1, 7, 8, SDL_MapRGB(screen->format, 255, 255, 255));
   if (verdict.kind == V_SOLVABLE && verdict.figures_ready)
-    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit,
-             verdict.traps, verdict.decisions);
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit, verdict.traps,
+             verdict.decisions);
   else
     snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
   put_text1(screen, 0, LINE2, tmp_string);
@@ -252,14 +252,18 @@ void editor_click(int mx, int my, int button) {
   }
   if (my < PAL_Y + 17) {
     int i = (mx - 1) / PAL_STEP;
-    if (mx >= 1 && i < ED_PALETTE) ed_tool = i;
-    else if (mx >= SET_X) cycle_tileset();
+    if (mx >= 1 && i < ED_PALETTE)
+      ed_tool = i;
+    else if (mx >= SET_X)
+      cycle_tileset();
   } else if (my < LINE2) {
     title_mode = 1;
     title_edit = ed_level.title;
   } else if (my < LINE3) {
-    if (mx >= PLAY_X) editor_play(0);
-    else if (mx >= ROUTE_X) show_route();
+    if (mx >= PLAY_X)
+      editor_play(0);
+    else if (mx >= ROUTE_X)
+      show_route();
   }
 }
 
@@ -428,7 +432,7 @@ std::string find_data(const char *given) {
 
 int usage(void) {
   fprintf(stderr,
-          "usage: zibo-edit [--data DIR] [--set 1|2|classic] [--budget NODES] [LEVEL.txt]\n"
+          "usage: zibo-edit [--data DIR] [--set 1|2|classic] [--budget NODES] [--play] [LEVEL.txt]\n"
           "       zibo-edit [--data DIR] [--base MAPS.ksa] --pack SOURCE-DIR OUT.ksa\n");
   return 2;
 }
@@ -465,6 +469,7 @@ void editor_play(int autopilot) {
 int editor_main(int argc, char **argv) {
   const char *file = nullptr, *given_data = nullptr, *set = nullptr, *base = nullptr;
   const char *pack_dir = nullptr, *pack_out = nullptr;
+  int play_only = 0;  // --play: one try of the level in the engine, then the end
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--pack") && i + 2 < argc) {
       pack_dir = argv[++i];
@@ -475,6 +480,8 @@ int editor_main(int argc, char **argv) {
       base = argv[++i];
     } else if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
       verdict_budget = atol(argv[++i]);
+    } else if (!strcmp(argv[i], "--play")) {
+      play_only = 1;
     } else if (!strcmp(argv[i], "--set") && i + 1 < argc) {
       set = argv[++i];
     } else if ((argv[i][0] == '-' && argv[i][1]) || file) {
@@ -483,6 +490,7 @@ int editor_main(int argc, char **argv) {
       file = argv[i];
     }
   }
+  if (play_only && (!file || access(file, F_OK) != 0)) return usage();  // --play needs a level
   std::string data = find_data(given_data);
   if (pack_dir) return pack_levels(pack_dir, base ? base : (data + "/maps.ksa").c_str(), pack_out);
   if (file) {
@@ -519,11 +527,14 @@ int editor_main(int argc, char **argv) {
   apply_tileset();
   request_verdict();
   initFPS();
-  for (;;) {
+  if (play_only) editor_play(0);
+  while (!play_only) {
     changed = 0;
     if (handle_input() || quit_zibo) break;
-    if (changed) request_verdict();
-    else verdict_poll(&verdict);
+    if (changed)
+      request_verdict();
+    else
+      verdict_poll(&verdict);
     trace_verdict();
     if (message_frames > 0) message_frames--;
     draw_frame();

@@ -115,7 +115,8 @@ std::string verdict_simple_reason(const LevelSource &l) {
   }
   for (int y = 1; y <= LV_H; y++)
     for (int x = 1; x <= LV_W; x++)
-      if (is_counted(b.type[y][x]) && !seen[y][x]) return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
+      if (is_counted(b.type[y][x]) && !seen[y][x])
+        return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
   return "";
 }
 
@@ -163,7 +164,12 @@ Verdict verdict_compute(const LevelSource &l) {
 
 void verdict_request(const LevelSource &l) {
   Verdict q = verdict_quick(l);
-  if (plat_scripted()) {
+#ifdef __EMSCRIPTEN__
+  const bool at_once = true;  // the browser build has no threads
+#else
+  const bool at_once = plat_scripted();
+#endif
+  if (at_once) {
     // Headless runs must not depend on thread timing: the verdict is ready at once.
     std::lock_guard<std::mutex> g(lock);
     wanted_gen++;
