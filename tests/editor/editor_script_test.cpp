@@ -39,8 +39,7 @@ class EditorRun : public ::testing::Test {
     std::ofstream(dir + "/script.txt") << script;
     remove((dir + "/trace.txt").c_str());
     std::string out;
-    int rc = run_command(
-        "cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
+    int rc = run_command("cd '" + dir + "' && env ZIBO_SCRIPT=script.txt ZIBO_TRACE=trace.txt '" ZIBO_EDIT_BIN "' " + args, &out);
     EXPECT_EQ(rc, 0) << out;
     std::vector<std::string> texts;
     for (const TraceLine &l : read_trace(dir + "/trace.txt")) texts.push_back(l.text);
@@ -132,11 +131,10 @@ TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
   EXPECT_EQ(out, "80\n");
   std::string g = dir + "/game";
   for (const char *a : {"gfx", "sfx"})
-    ASSERT_EQ(
-        symlink((std::string(ZIBO_BUILD_DIR) + "/data/" + a + ".ksa").c_str(), (g + "/data/" + a + ".ksa").c_str()), 0);
+    ASSERT_EQ(symlink((std::string(ZIBO_BUILD_DIR) + "/data/" + a + ".ksa").c_str(), (g + "/data/" + a + ".ksa").c_str()), 0);
   ASSERT_EQ(rename((dir + "/maps.ksa").c_str(), (g + "/data/maps.ksa").c_str()), 0);
   std::string s = "wait 89\nkey return\nwait 1\nkey up\nwait 1\n";  // intro and credits skipped
-  s += "key return\nwait 1\nkey return\nwait 1\n";                  // RUN ZIBO, level 1 starts
+  s += "key return\nwait 1\nkey return\nwait 1\n";                    // RUN ZIBO, level 1 starts
   for (int i = 0; i < 4; i++) s += "key right\nwait 8\n";
   s += "wait 5\nkey return\nwait 3\nkey return\nwait 1\n";  // praise, level 2 starts
   for (int i = 0; i < 5; i++) s += "key left\nwait 8\n";

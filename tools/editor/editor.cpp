@@ -161,8 +161,8 @@ void draw_panel(void) {
   put_text1(screen, 0, LINE1, tmp_string);
   if (title_mode) fill(8 * (int)title_edit.size(), LINE1, 7, 8, SDL_MapRGB(screen->format, 255, 255, 255));
   if (verdict.kind == V_SOLVABLE && verdict.figures_ready)
-    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit, verdict.traps,
-             verdict.decisions);
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit,
+             verdict.traps, verdict.decisions);
   else
     snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
   put_text1(screen, 0, LINE2, tmp_string);
@@ -252,18 +252,14 @@ void editor_click(int mx, int my, int button) {
   }
   if (my < PAL_Y + 17) {
     int i = (mx - 1) / PAL_STEP;
-    if (mx >= 1 && i < ED_PALETTE)
-      ed_tool = i;
-    else if (mx >= SET_X)
-      cycle_tileset();
+    if (mx >= 1 && i < ED_PALETTE) ed_tool = i;
+    else if (mx >= SET_X) cycle_tileset();
   } else if (my < LINE2) {
     title_mode = 1;
     title_edit = ed_level.title;
   } else if (my < LINE3) {
-    if (mx >= PLAY_X)
-      editor_play(0);
-    else if (mx >= ROUTE_X)
-      show_route();
+    if (mx >= PLAY_X) editor_play(0);
+    else if (mx >= ROUTE_X) show_route();
   }
 }
 
@@ -531,10 +527,8 @@ int editor_main(int argc, char **argv) {
   while (!play_only) {
     changed = 0;
     if (handle_input() || quit_zibo) break;
-    if (changed)
-      request_verdict();
-    else
-      verdict_poll(&verdict);
+    if (changed) request_verdict();
+    else verdict_poll(&verdict);
     trace_verdict();
     if (message_frames > 0) message_frames--;
     draw_frame();

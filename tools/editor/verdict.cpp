@@ -115,8 +115,7 @@ std::string verdict_simple_reason(const LevelSource &l) {
   }
   for (int y = 1; y <= LV_H; y++)
     for (int x = 1; x <= LV_W; x++)
-      if (is_counted(b.type[y][x]) && !seen[y][x])
-        return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
+      if (is_counted(b.type[y][x]) && !seen[y][x]) return "TILE " + std::to_string(x) + "," + std::to_string(y) + " UNREACHABLE";
   return "";
 }
 
