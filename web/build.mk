@@ -24,15 +24,16 @@ LIBS := $(WORK)/libmodplug.a $(WORK)/libz.a
 # rewrite of the game's own loops. The archives come from data/ beside the page (web/zibo.js).
 LINK := $(OPT) -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 \
         -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,ccall,addRunDependency,removeRunDependency \
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sENVIRONMENT=web -sMODULARIZE -sEXIT_RUNTIME=0
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sENVIRONMENT=web -sMODULARIZE -sEXIT_RUNTIME=0 \
+        --js-library web/fs_sync.js
 
 all: $(OUT)/zibo.js $(OUT)/zibo-edit.js
 
-$(OUT)/zibo.js: $(GAME_OBJ) $(WORK)/main.o $(LIBS)
-	$(CXX) $(LINK) -sEXPORT_NAME=ZiboGame $^ -o $@
+$(OUT)/zibo.js: $(GAME_OBJ) $(WORK)/main.o $(LIBS) web/fs_sync.js
+	$(CXX) $(LINK) -sEXPORT_NAME=ZiboGame $(filter %.o %.a,$^) -o $@
 
-$(OUT)/zibo-edit.js: $(GAME_OBJ) $(EDIT_OBJ) $(LIBS)
-	$(CXX) $(LINK) -sEXPORT_NAME=ZiboEdit $^ -o $@
+$(OUT)/zibo-edit.js: $(GAME_OBJ) $(EDIT_OBJ) $(LIBS) web/fs_sync.js
+	$(CXX) $(LINK) -sEXPORT_NAME=ZiboEdit $(filter %.o %.a,$^) -o $@
 
 define game_rule
 $(call obj,$(1)): $(1)

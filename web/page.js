@@ -153,6 +153,7 @@ const ZiboPage = (() => {
     const ctx = canvas.getContext('2d');
     let image = null;
     let ended = false;
+    let storePending = false;
 
     // A script for the game's script mode, named beside the page (a plain file name only).
     const scriptName = params.get('script');
@@ -244,6 +245,16 @@ const ZiboPage = (() => {
       },
       ziboCursor: (shown) => {
         canvas.style.cursor = shown ? 'crosshair' : 'none';
+      },
+      // The game saved a file: copy the saves to IndexedDB once this event is over.
+      ziboStored: () => {
+        if (!storePending) {
+          storePending = true;
+          setTimeout(() => {
+            storePending = false;
+            syncSaves();
+          }, 0);
+        }
       },
       ziboAudioOpen: (rate) => {
         audioRate = rate;

@@ -444,7 +444,7 @@ void present(SDL_Surface *s) {
       out[x] = 0xFF000000u | (uint32_t)b << 16 | (uint32_t)g << 8 | r;
     }
   }
-  EM_ASM({ Module.ziboPresent($0, $1, $2); }, rgba, s->w, s->h);
+  EM_ASM({ Module.ziboPresent(HEAPU8.subarray($0, $0 + $1 * $2 * 4), $1, $2); }, rgba, s->w, s->h);
 }
 
 }  // namespace

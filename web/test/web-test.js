@@ -173,12 +173,37 @@ async function main() {
       await page.keyboard.press('Enter');
       await new Promise((r) => setTimeout(r, 250));
     }
-    const nav = await page.evaluate(() => performance.timing.navigationStart);
     const menuAt = await page.evaluate(() => {
       const k = window.ziboStats.trace.findIndex((l) => /screen menu/.test(l));
       return k;
     });
     check(menuAt >= 0, 'a player reaches the menu with keys');
+    const colours = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const seen = new Set();
+      for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+      return seen.size;
+    });
+    check(colours > 16, 'the canvas shows the menu', colours + ' colours');
+    // The menu music, as the page's audio node would get it.
+    const level = await page.evaluate(() => {
+      const m = window.ziboModule, n = 8192, l = m._malloc(n * 4), r = m._malloc(n * 4);
+      m._web_audio_fill(l, r, n);
+      let sum = 0;
+      for (let i = 0; i < n; i++) sum += m.HEAPF32[(l >> 2) + i] ** 2 + m.HEAPF32[(r >> 2) + i] ** 2;
+      m._free(l);
+      m._free(r);
+      return Math.sqrt(sum / (2 * n));
+    });
+    check(level > 0.001, 'the menu music plays', 'level ' + level);
+    // Leaving the page saves while the game waits between frames: both files, completely.
+    const saves = await page.evaluate(() => {
+      const m = window.ziboModule;
+      m._web_save();
+      return m.FS.readdir('/save').filter((n) => n[0] !== '.').sort().join(' ');
+    });
+    check(saves === 'zibo.cfg zibo.hi', 'a save from the page writes both files', saves);
     await page.keyboard.press('Enter');
     await new Promise((r) => setTimeout(r, 400));
     await page.keyboard.press('Enter');
@@ -190,7 +215,6 @@ async function main() {
     const startedAt = await page.evaluate(() => window.ziboStats.startedAt);
     console.log(`figure: first frame ${Math.round(firstFrame)} ms after the page's start (${Math.round(startedAt)} ms to the script)`);
     console.log(`figure: play frames ${s.frames}, mean ${(s.frameMsSum / Math.max(1, s.frames)).toFixed(2)} ms, max ${s.frameMsMax.toFixed(2)} ms of 33`);
-    void nav;
     await page.close();
 
     check(errors.length === 0, 'no console error on any page', errors.join(' | '));
