@@ -22,3 +22,9 @@ if [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
   (cd "$node_dir" && npm install --no-audit --no-fund --silent puppeteer-core@24)
 fi
 NODE_PATH=$PWD/$node_dir/node_modules node web/test/web-test.js build-web build/zibo "$(command -v chromium)"
+# What a player downloads for the game, compressed as a server sends it (gzip -9).
+total=0
+for f in index.html page.js page.css zibo.js zibo.wasm data/gfx.ksa data/sfx.ksa data/maps.ksa; do
+  total=$((total + $(gzip -9c "build-web/$f" | wc -c)))
+done
+echo "figure: the game's download is $total bytes compressed"

@@ -11,7 +11,7 @@ const ZiboPage = (() => {
     if (s) s.textContent = text;
   };
   // Figures for docs/web.md and the browser test: load time, frame cost.
-  const stats = { startedAt: performance.now(), firstFrameAt: 0, frames: 0, frameMsSum: 0, frameMsMax: 0, trace: [] };
+  const stats = { startedAt: performance.now(), firstFrameAt: 0, menuAt: 0, frames: 0, frameMsSum: 0, frameMsMax: 0, trace: [] };
   window.ziboStats = stats;
 
   // ---- level links: the level source, deflated, base64url in the fragment ----
@@ -130,6 +130,21 @@ const ZiboPage = (() => {
     });
   }
 
+  // The display filter: ?zoom=0..5, else the one the last run's settings file names (the
+  // game writes it there but reads it only from its command line).
+  function zoomArgs(FS) {
+    let zoom = params.get('zoom');
+    if (zoom === null) {
+      try {
+        const m = /(?:^|\n)gfxmode=(\d+)/.exec(FS.readFile('/save/zibo.cfg', { encoding: 'utf8' }));
+        if (m) zoom = String(Number(m[1]) >> 3);
+      } catch (e) {
+        zoom = null;
+      }
+    }
+    return zoom !== null && /^[0-5]$/.test(zoom) ? ['-zoom', zoom] : [];
+  }
+
   // ---- start ----
   async function fetchBytes(url) {
     const r = await fetch(url);
@@ -189,6 +204,7 @@ const ZiboPage = (() => {
       arguments: args,
       print: (line) => {
         stats.trace.push(line);
+        if (!stats.menuAt && / screen menu$/.test(line)) stats.menuAt = performance.now();
         if (options.onPrint) options.onPrint(line);
         console.log(line);
       },
@@ -218,6 +234,7 @@ const ZiboPage = (() => {
           m.addRunDependency('saves');
           FS.syncfs(true, (err) => {
             if (err) console.warn('zibo: the browser storage cannot be read', err);
+            if (program === 'zibo') args.push(...zoomArgs(FS));
             m.removeRunDependency('saves');
           });
         },

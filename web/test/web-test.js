@@ -212,9 +212,21 @@ async function main() {
     await new Promise((r) => setTimeout(r, 3000));
     await page.keyboard.up('ArrowRight');
     const s = await page.evaluate(() => window.ziboStats);
-    const startedAt = await page.evaluate(() => window.ziboStats.startedAt);
-    console.log(`figure: first frame ${Math.round(firstFrame)} ms after the page's start (${Math.round(startedAt)} ms to the script)`);
+    console.log(`figure: first frame ${Math.round(firstFrame)} ms after navigation, menu at ${Math.round(s.menuAt)} ms ` +
+      `with the intro skipped by keys (page script ran at ${Math.round(s.startedAt)} ms)`);
     console.log(`figure: play frames ${s.frames}, mean ${(s.frameMsSum / Math.max(1, s.frames)).toFixed(2)} ms, max ${s.frameMsMax.toFixed(2)} ms of 33`);
+    await page.close();
+
+    // A display filter: the enlarged 640 x 480 mode, kept for the next visit by the settings file.
+    page = await open('index.html?zoom=2&script=continue.txt');
+    await ended(page);
+    const mode = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    check(mode[0] === 640 && mode[1] === 480, 'zoom 2 shows the game at 640 x 480', mode.join(' x '));
+    await page.close();
+    page = await open('index.html');
+    await page.waitForFunction('window.ziboStats.firstFrameAt > 0', { timeout: 60000 });
+    const kept = await page.evaluate(() => document.getElementById('screen').width);
+    check(kept === 640, 'the filter chosen last time is used again', String(kept));
     await page.close();
 
     check(errors.length === 0, 'no console error on any page', errors.join(' | '));
