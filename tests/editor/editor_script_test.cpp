@@ -89,6 +89,21 @@ TEST_F(EditorRun, PlayAlongTheRouteWinsAndRouteShowWins) {
   EXPECT_EQ(read_text(dir + "/four.txt"), src);  // nothing saved
 }
 
+TEST_F(EditorRun, PlayOnlyTriesTheLevelOnceAndEnds) {
+  std::string src = "title: Four\ngrid:\n.S111#..............\n";
+  for (int y = 2; y <= LV_H; y++) src += "....................\n";
+  std::ofstream(dir + "/four.txt") << src + "solution: RRRR\n";
+  std::string s = "wait 3\nkey return\nwait 1\n";
+  for (int i = 0; i < 4; i++) s += "key right\nwait 8\n";
+  s += "wait 5\nkey return\nwait 3\n";
+  // The run ends after the one try, long before the script does: no editor frame follows.
+  std::vector<std::string> t = edit(s + "wait 500\n", "--play four.txt");
+  EXPECT_TRUE(has(t, "won 1 "));
+  EXPECT_FALSE(has(t, "verdict "));
+  std::string out;
+  EXPECT_EQ(run_command("cd '" + dir + "' && '" ZIBO_EDIT_BIN "' --play missing.txt", &out), 2) << out;
+}
+
 TEST_F(EditorRun, UndecidedWithATinyBudget) {
   std::vector<std::string> t = edit("wait 2\n", "--budget 5 '" ZIBO_SOURCE_DIR "/assets/levels/normal/zibo-020.txt'");
   EXPECT_TRUE(has(t, "verdict UNDECIDED"));

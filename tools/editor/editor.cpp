@@ -559,7 +559,7 @@ std::string find_data(const char *given) {
 
 int usage(FILE *to) {
   fprintf(to,
-          "usage: zibo-edit [--data DIR] [--set 1|2|classic] [--budget NODES] [LEVEL.txt]\n"
+          "usage: zibo-edit [--data DIR] [--set 1|2|classic] [--budget NODES] [--play] [LEVEL.txt]\n"
           "       zibo-edit [--data DIR] [--base MAPS.ksa] --pack PACK-DIR OUT.ksa\n"
           "       zibo-edit --help | --version\n"
           "Opens LEVEL.txt (or a new level) in the level editor; F1 there shows the keys.\n"
@@ -599,6 +599,7 @@ void editor_play(int autopilot) {
 int editor_main(int argc, char **argv) {
   const char *file = nullptr, *given_data = nullptr, *set = nullptr, *base = nullptr;
   const char *pack_dir = nullptr, *pack_out = nullptr;
+  int play_only = 0;  // --play: one try of the level in the engine, then the end
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--pack") && i + 2 < argc) {
       pack_dir = argv[++i];
@@ -609,6 +610,8 @@ int editor_main(int argc, char **argv) {
       base = argv[++i];
     } else if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
       verdict_budget = atol(argv[++i]);
+    } else if (!strcmp(argv[i], "--play")) {
+      play_only = 1;
     } else if (!strcmp(argv[i], "--set") && i + 1 < argc) {
       set = argv[++i];
     } else if (!strcmp(argv[i], "--help")) {
@@ -622,6 +625,7 @@ int editor_main(int argc, char **argv) {
       file = argv[i];
     }
   }
+  if (play_only && (!file || access(file, F_OK) != 0)) return usage();  // --play needs a level
   std::string data = find_data(given_data);
   if (pack_dir) return pack_levels(pack_dir, base ? base : (data + "/maps.ksa").c_str(), pack_out);
   if (file) {
@@ -667,7 +671,8 @@ int editor_main(int argc, char **argv) {
   apply_tileset();
   if (load_error.empty()) request_verdict();
   initFPS();
-  for (;;) {
+  if (play_only) editor_play(0);
+  while (!play_only) {
     changed = 0;
     if (handle_input() || quit_zibo) break;
     if (!load_error.empty()) {

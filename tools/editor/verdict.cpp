@@ -176,7 +176,12 @@ Verdict verdict_compute(const LevelSource &l) {
 
 void verdict_request(const LevelSource &l) {
   Verdict q = verdict_quick(l);
-  if (plat_scripted()) {
+#ifdef __EMSCRIPTEN__
+  const bool at_once = true;  // the browser build has no threads
+#else
+  const bool at_once = plat_scripted();
+#endif
+  if (at_once) {
     // Headless runs must not depend on thread timing: the verdict is ready at once.
     std::lock_guard<std::mutex> g(lock);
     wanted_gen++;
