@@ -232,15 +232,14 @@ Image make_logo(const GlyphSet &g) {
       if (x == 0 || y == int(kh * 0.38)) c = 0x0C2238;
       img.set(kx + x, ky + y, edge ? 0x0C2238 : c);
     }
-  for (int k = 0; k < 6; k++) {  // tail: a wavy string with three little bows
-    int x = kx + 1 + k, y = ky + kh + 1 + (k & 1);
-    img.set(x, y, 0x0C2238);
-  }
-  for (int b = 0; b < 2; b++) {
-    int bx = kx + 3 + b * 5, by = ky + kh + 2 + (b & 1);
-    img.set(bx - 1, by, 0xFF8A40);
-    img.set(bx + 1, by, 0xFF8A40);
-    img.set(bx, by, 0xFFD060);
+  // tail: a light string waving down from the kite's foot, three warm bows tied along it
+  const int tail[7][2] = {{0, 0}, {1, 1}, {2, 2}, {2, 3}, {1, 4}, {0, 5}, {-1, 6}};
+  for (auto &t : tail) img.set(kx + t[0], ky + kh + 1 + t[1], 0x9AA4BA);
+  for (int b : {1, 4}) {
+    int bx = kx + tail[b][0], by = ky + kh + 1 + tail[b][1];
+    img.set(bx - 1, by, 0xFF8A20);
+    img.set(bx + 1, by, 0xFF8A20);
+    img.set(bx, by, 0xFFC040);
   }
   // wordmark: 2-pixel pen on a 1.8 scale, sky ramp, dark edge
   const char *word = "KITESTONE";
@@ -262,14 +261,16 @@ Image make_logo(const GlyphSet &g) {
       if (letters.get(xx, yy) == KEY && (letters.get(xx - 1, yy) != KEY || letters.get(xx + 1, yy) != KEY ||
                                          letters.get(xx, yy - 1) != KEY || letters.get(xx, yy + 1) != KEY))
         img.set(xx, yy, 0x0C2238);
-  // "GAMES" small and spaced under a thin rule, right-aligned with the wordmark
+  // "GAMES" in the hand-drawn glyphs at twice their size, under a rule, right-aligned with
+  // the wordmark, so it reads at arm's length
   LetterStyle sub;
-  sub.scale = 1;
-  sub.ramp = {0xFFE090, 0xFFA840};
-  sub.outline_w = 0;
-  sub.spacing = 4;
+  sub.scale = 2;
+  sub.ramp = {0xFFE070, 0xFF8A20};
+  sub.outline = 0x0C1424;
+  sub.outline_w = 1;
+  sub.spacing = 2;
   int gx = x - 6 - letters_width("GAMES", sub);
-  fill_rect(img, 37, 31, gx - 45, 1, 0x2C7CB0);
-  draw_letters(img, gx, 28, g, "GAMES", sub);
+  fill_rect(img, 37, 31, gx - 41, 1, 0x3A72D0);
+  draw_letters(img, gx, 24, g, "GAMES", sub);
   return img;
 }

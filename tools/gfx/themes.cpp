@@ -115,7 +115,7 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
   } else if (t == 1) {
     vgradient(img, 0, 0, 320, 150, L.sky);
     stars(img, 90, 23, 70);
-    int sx = title ? 276 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
+    int sx = title ? 38 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
     disc(img, sx, sy, sr, sun_colour, nullptr);
     for (int y = sy - 22; y < sy + sr; y += 7)  // stripes cut through the sun
       fill_rect(img, sx - sr, y, 2 * sr, 2 + (y - sy + 22) / 14, img.get(0, y));
@@ -152,28 +152,37 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
       }
       fill_rect(img, x, y, 20, 1, 0x2A4A30);
     }
-    // canopy shade: a smooth darkening towards the edges and corners
+    // canopy shade towards the edges and corners, ordered-dithered between the board's
+    // colour and the dark, so it stays inside the palette without a hard ring
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 240; y++)
       for (int x = 0; x < 320; x++) {
         double u = (x - 159.5) / 160.0, v = (y - 119.5) / 120.0, r = u * u + v * v;
-        int a = int(std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 190);
-        img.set(x, y, mix(img.get(x, y), 0x020804, a));
+        double a = std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 0.8;
+        if (a * 16 > bayer[y & 3][x & 3] + 0.5) img.set(x, y, 0x0A1A0C);
       }
   }
   return img;
 }
 
-// A calm rounded panel behind texts: darkened backdrop with a thin rim.
+// A calm panel behind texts: darkened backdrop with a thin rim. Each theme frames it its
+// own way: the night orbit with cut corners, the sunset grid with a second, inner rim, the
+// circuit board with square corners and solder pads.
 void panel(Image &img, int x, int y, int w, int h, const Look &L, int alpha = 190) {
+  int t = int(&L - kLooks);
+  int cut = t == 2 ? 0 : 3;
   for (int j = 0; j < h; j++)
     for (int i = 0; i < w; i++) {
       int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
-      if (cx + cy < 3) continue;
+      if (cx + cy < cut) continue;
       uint32_t c = mix(img.get(x + i, y + j), L.panel, alpha);
-      if (cx + cy == 3 || cx == 0 || cy == 0)
+      if ((cut && cx + cy == cut) || cx == 0 || cy == 0)
         c = L.rim;
-      else if (cx == 1 || cy == 1 || cx + cy == 4)
+      else if (cx == 1 || cy == 1 || (cut && cx + cy == cut + 1))
         c = shade(L.panel, -120);
+      else if (t == 1 && (cx == 3 || cy == 3) && cx >= 3 && cy >= 3)
+        c = shade(L.rim, -110);                                                                // the inner rim
+      if (t == 2 && cx <= 2 && cy <= 2) c = cx == 1 && cy == 1 ? 0x05050A : shade(L.rim, 60);  // pads
       img.set(x + i, y + j, c);
     }
 }
@@ -236,12 +245,15 @@ static void title_panel(Image &img, const Look &L, int alpha) {
     }
 }
 
+// Where each theme puts its lettering and its hero: the night orbit keeps Zibo to the right
+// of his name, the sunset grid puts him first, in front of the sun.
 Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, true, {{24, 6, 226, 84}, {252, 28, 56, 62}, {0, 92, 320, 148}});
+  const int word_x[3] = {136, 184, 136}, hero_x[3] = {252, 10, 252};
+  Image img = backdrop(t, true, {{word_x[t] - 112, 6, 226, 84}, {hero_x[t], 28, 56, 62}, {0, 92, 320, 148}});
   LetterStyle st = title_style(L, 9);
-  draw_letters_centred(img, 136, 10, g, "ZIBO", st);
-  hero_at(img, 252, 32, hero);
+  draw_letters_centred(img, word_x[t], 10, g, "ZIBO", st);
+  hero_at(img, hero_x[t], 32, hero);
   title_panel(img, L, t == 1 ? 200 : 180);
   return img;
 }
@@ -250,29 +262,42 @@ uint32_t theme_rim(int t) { return kLooks[t].rim; }
 
 Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {128, 118, 64, 62}, {40, 202, 240, 28}});
+  // Zibo sets off from the middle of the night orbit, from the left of the sunset, from the
+  // right of the circuit board
+  const int hero_x[3] = {132, 40, 224};
+  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {40, 202, 240, 28}});
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
-  hero_at(img, 132, 122, hero);
+  hero_at(img, hero_x[t], 122, hero);
   panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
   return img;
 }
 
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {244, 170, 64, 64}});
-  for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
+  const int hero_x[3] = {248, 176, 248};
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {hero_x[t] - 4, 170, 64, 64}});
+  // dim: a reddish night over the orbit and the sunset, plain dark over the green board
+  // (red on a dimmed green would turn to mud)
+  for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
   LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
   panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
-  hero_at(img, 248, 174, hero, 53);
+  hero_at(img, hero_x[t], 174, hero, 53);
   return img;
 }
 
 Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
+  // Zibo naps in the corner of the night orbit, on top of the sunset's frame, beside the
+  // pause sign on the circuit board
+  const int hero_x[3] = {252, 252, 204}, hero_y[3] = {176, 2, 132};
   Image img = backdrop(t, false,
-                       {{0, 2, 84, 32}, {44, 66, 232, 60}, {124, 138, 72, 48}, {0, 198, 140, 38}, {248, 172, 64, 64}});
+                       {{0, 2, 84, 32},
+                        {44, 66, 232, 60},
+                        {124, 138, 72, 48},
+                        {0, 198, 140, 38},
+                        {hero_x[t] - 4, hero_y[t] - 4, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
   panel(img, 124, 138, 72, 48, L, 150);
@@ -281,7 +306,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
   panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
-  hero_at(img, 252, 176, hero, 53);
+  hero_at(img, hero_x[t], hero_y[t], hero, 53);
   return img;
 }
 
