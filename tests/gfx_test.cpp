@@ -147,3 +147,32 @@ TEST_F(GfxTest, InitScreenModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plate behind a password: top and bottom halves of the scoreboard with rows 8 to 15
+// repeated between them, so the frame grows without stretching its rim.
+TEST(Plate, StretchesTheScoreboardByItsMiddleRows) {
+  start_dummy_video();
+  SDL_FillRect(screen, nullptr, 0);
+  scoreboard = make_surface(104, 24, 0);
+  for (int r = 0; r < 24; r++) {
+    SDL_Rect row = {0, (Sint16)r, 104, 1};
+    SDL_FillRect(scoreboard, &row, (Uint16)(r + 1));
+  }
+  draw_plate(screen, 10, 20, 40);
+  // rows 0-11, then 8-15 twice, then 12-23
+  const int want[40] = {0, 1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 8,  9,  10, 11, 12, 13, 14, 15,
+                        8, 9, 10, 11, 12, 13, 14, 15, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+  for (int y = 0; y < 40; y++) EXPECT_EQ(pixel_at(screen, 50, 20 + y), want[y] + 1) << "row " << y;
+  EXPECT_EQ(pixel_at(screen, 50, 19), 0);
+  EXPECT_EQ(pixel_at(screen, 50, 60), 0);
+  SDL_FillRect(screen, nullptr, 0);
+  draw_plate(screen, 0, 0, 10);  // never shorter than the picture
+  EXPECT_EQ(pixel_at(screen, 50, 23), 24);
+  SDL_FreeSurface(scoreboard);
+  scoreboard = nullptr;
+  draw_plate(screen, 0, 0, 32);  // no picture: nothing drawn, no fault
+}
+
+}  // namespace

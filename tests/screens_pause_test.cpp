@@ -1,5 +1,7 @@
 // Pause menu, logo intro and credits scroll.
 #include "core/map_data.h"
+#include "platform/gfx.h"
+#include "platform/init.h"
 #include "screens/kestrowen.h"
 #include "screens/opensourcescreen.h"
 #include "screens/pause.h"
@@ -42,6 +44,19 @@ TEST_F(PauseTest, SelectionAndResult) {
     EXPECT_EQ(quit_zibo, c.quit);
     EXPECT_EQ(events("pause").back(), "pause " + std::to_string(c.result));
   }
+}
+
+TEST_F(PauseTest, PasswordCornerIsFramedOnlyWhenThereIsAPassword) {
+  scoreboard = make_surface(104, 24, 0x1234);
+  for (int level : {1, 2}) {
+    SCOPED_TRACE(level);
+    curr_map = level;
+    script("key return\n");
+    pause_menu();
+    EXPECT_EQ(pixel_at(screen, 40, 4) == 0x1234, level == 2);
+  }
+  SDL_FreeSurface(scoreboard);
+  scoreboard = nullptr;
 }
 
 TEST_F(IntroTest, CannotBeSkippedBeforeTheLogoArrives) {

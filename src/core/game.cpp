@@ -283,6 +283,7 @@ void draw_sequence(const Sequence &s, int blink) {
       if (blink) put_text(screen, 48, 208, "PRESS A BUTTON");
       if (curr_map > 1 && curr_map <= PW_COUNT) {
         memcpy(last_pw, pw[curr_map - 1], 5);
+        draw_plate(screen, -24, 2, 32);
         put_text1(screen, 4, 8, "PASSWORD~");
         snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
         put_text1(screen, 4, 20, tmp_string);

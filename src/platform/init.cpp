@@ -49,6 +49,16 @@ void fill_default_highscores(void) {
 
 }  // namespace
 
+void draw_plate(SDL_Surface *dst, int x, int y, int h) {
+  if (h < 24) h = 24;
+  drawPic(dst, x, y, 104, 12, scoreboard, 0, 0, 104, 12);
+  for (int r = 12; r < h - 12; r += 8) {
+    int n = h - 12 - r < 8 ? h - 12 - r : 8;
+    drawPic(dst, x, y + r, 104, n, scoreboard, 0, 8, 104, n);
+  }
+  drawPic(dst, x, y + h - 12, 104, 12, scoreboard, 0, 12, 104, 12);
+}
+
 int bmp_drawable(const unsigned char *data, int size) {
   if (!data || size < 26 || data[0] != 'B' || data[1] != 'M') return 0;
   uint32_t pixels_at = read_le32(data + 10), info_size = read_le32(data + 14);

@@ -30,6 +30,10 @@ SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size);
 // 1 when the bytes are an uncompressed BMP (1 to 32 bits, at most BMP_MAX_PIXELS pixels,
 // rows under 64 KiB once loaded) whose header and pixel rows lie inside them.
 int bmp_drawable(const unsigned char *data, int size);
+// The scoreboard plate stretched to h rows (24 or more) at (x, y): its top and bottom halves
+// with its middle rows repeated between them. Frames the password corner of the level-start
+// and pause screens, which stays bare when a level has no password.
+void draw_plate(SDL_Surface *dst, int x, int y, int h);
 // Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0).
 void load_newtheme(void);
 // Starts SDL, the screen, sound and input; loads every picture; fills the default highscores.

@@ -33,6 +33,7 @@ void draw_pause(int sel) {
   plat_fill(screen, 0);
   drawPic(screen, 0, 0, 320, 240, paused, 0, 0, 320, 240);
   if (curr_map >= 2 && curr_map <= PW_COUNT) {
+    draw_plate(screen, -24, 2, 32);
     put_text1(screen, 5, 8, "PASSWORD:~");
     snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
     put_text1(screen, 5, 20, tmp_string);

@@ -154,7 +154,8 @@ void draw_settings(void) {
   put_text(screen, 96, 112, "SETTINGS");
   for (int row = 1; row <= SETTINGS_ROWS; row++)
     put_text1(screen, 24, BAND_TOP + ROW_H * (row - 1), settings_row_text(row));
-  put_text1(screen, 12, BAND_TOP - 2 + ROW_H * (st.row - 1), ".                                   .~");
+  // the menus' marker (the medium font's ".") on both sides of the row, centred on its text
+  put_text(screen, 4, BAND_TOP - 3 + ROW_H * (st.row - 1), ".                 .");
   GFX_Flip(screen);
   controlFPS();
 }
@@ -185,7 +186,7 @@ void draw_controls(void) {
     put_text1(screen, 79, BAND_TOP + ROW_H * i, tmp_string);
   }
   put_text1(screen, 79, 208, "  BACK TO SETTINGS~");
-  put_text1(screen, 63, BAND_TOP - 2 + ROW_H * (controls_row - 1), ".~");
+  put_text(screen, 60, BAND_TOP - 3 + ROW_H * (controls_row - 1), ".");
   if (controls_capturing) put_text1(screen, 8, 232, "PRESS KEY OR BUTTON FOR THIS CONTROL!~");
   GFX_Flip(screen);
   controlFPS();

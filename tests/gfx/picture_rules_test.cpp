@@ -54,24 +54,36 @@ bool rim_in_rect(const Image &img, uint32_t rim, const Rect &r) {
   return false;
 }
 
-// A text is inside a panel when a rim lies above it and, on either side, a rim or the
-// picture's edge (panels may run off the screen).
+// A text is inside a frame when the frame's colour lies above and below it and, on either
+// side, the frame or the picture's edge (frames may run off the screen).
 bool enclosed(const Image &img, uint32_t rim, const Rect &r) {
   int my = r.y + r.h / 2, mx = r.x + r.w / 2;
-  bool up = false, left = false, right = false;
+  bool up = false, down = false, left = false, right = false;
   for (int y = r.y - 1; y >= 0 && !up; y--) up = img.get(mx, y) == rim;
+  for (int y = r.y + r.h; y <= img.h && !down; y++) down = y == img.h || img.get(mx, y) == rim;
   for (int x = r.x - 1; x >= -1 && !left; x--) left = x < 0 || img.get(x, my) == rim;
   for (int x = r.x + r.w; x <= img.w && !right; x++) right = x == img.w || img.get(x, my) == rim;
-  return up && left && right;
+  return up && down && left && right;
 }
 
-TEST(PictureRules, TitleTextsStayInsideThePanelOnEveryTheme) {
-  // Every text the game draws on the title picture (menu rows with their markers, password,
-  // settings and controls lists, highscores, new-highscore entry, credits, end texts,
-  // bottom prompts) falls in these areas.
+TEST(PictureRules, EveryTextOnTheTitlePictureStaysInsideThePanelOnEveryTheme) {
+  // Every text the game draws on the title picture, at the game's positions (ink of the
+  // cells: medium cells 16 high, small cells 8).
   const Rect texts[] = {
       {"menu rows and markers", 64, 100, 192, 112},
-      {"credits band and every list", 8, 108, 304, 132},
+      {"screen titles", 64, 112, 208, 32},
+      {"settings rows", 24, 136, 288, 92},
+      {"settings marker, left", 7, 135, 10, 94},
+      {"settings marker, right", 295, 135, 10, 94},
+      {"controls rows and back", 63, 135, 240, 81},
+      {"control capture prompt", 8, 232, 296, 8},
+      {"password plate, entry and verdict", 64, 148, 208, 58},
+      {"returning to menu", 76, 210, 168, 8},
+      {"highscore list", 80, 128, 160, 68},
+      {"highscore name plate and cursor", 108, 196, 104, 36},
+      {"end texts", 32, 128, 256, 84},
+      {"press a button", 48, 216, 224, 16},
+      {"credits band", 8, 108, 304, 132},
   };
   for (int t = 0; t < 3; t++) {
     SCOPED_TRACE("theme " + std::to_string(t));
@@ -86,9 +98,12 @@ TEST(PictureRules, TitleTextsStayInsideThePanelOnEveryTheme) {
       EXPECT_FALSE(rim_in_rect(img, rim, r)) << r.what;
       EXPECT_TRUE(enclosed(img, rim, r)) << r.what;
     }
-    // no rim where the scroll line bounces (its strip starts at row 214)
-    EXPECT_FALSE(rim_in_rect(img, rim, {"ledge", 0, 212, 320, 28}));
   }
+  // the scroll line (rows 2 to 9 of its strip) runs between the strip's own lines
+  const Image &back = pictures().at("zibo-texturen");
+  for (int y = 2; y < 10; y++) EXPECT_LT(luminance(back.get(520, y)), 0.01) << y;
+  EXPECT_GT(contrast(back.get(520, 1), back.get(520, 5)), 3.0);
+  EXPECT_GT(contrast(back.get(520, 10), back.get(520, 5)), 1.5);
 }
 
 TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
@@ -96,12 +111,8 @@ TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
     const char *picture;
     Rect r;
   } lines[] = {
-      {"zibo-letsgo", {"password", 4, 8, 64, 20}},
-      {"zibo-letsgo", {"press a button", 48, 208, 224, 16}},
-      {"zibo-paused", {"password", 5, 8, 72, 20}},
-      {"zibo-paused", {"menu", 2, 204, 64, 16}},
-      {"zibo-paused", {"menu entry", 2, 224, 128, 8}},
-      {"zibo-gameover", {"continue", 2, 192, 128, 16}},
+      {"zibo-letsgo", {"press a button", 48, 208, 224, 16}}, {"zibo-paused", {"menu", 2, 204, 64, 16}},
+      {"zibo-paused", {"menu entry", 2, 224, 128, 8}},       {"zibo-gameover", {"continue", 2, 192, 128, 16}},
       {"zibo-gameover", {"yes or no", 2, 216, 24, 8}},
   };
   for (int t = 0; t < 3; t++)
@@ -113,15 +124,41 @@ TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
     }
 }
 
-TEST(PictureRules, HudKeepsItsTextsAndLivesOnDarkDisplays) {
-  // LEVEL and TIME (rows 6 to 13) and the life icons (rows 17 to 30 of x 145 to 302) sit on
-  // dark glass; the background strip shows through at x 128 to 319, rows 32 to 47.
+TEST(PictureRules, PasswordCornerIsBareAndThePlateFramesThePassword) {
+  // Level 1 has no password: the corner of the level-start and pause pictures holds no frame.
+  for (int t = 0; t < 3; t++)
+    for (const char *name : {"zibo-letsgo", "zibo-paused"}) {
+      const Image &img = pictures().at(name + suffix(t));
+      EXPECT_FALSE(rim_in_rect(img, theme_rim(t), {"corner", 0, 0, 90, 40})) << name << suffix(t);
+    }
+  // With a password the game draws the scoreboard plate stretched to 32 rows at (-24, 2):
+  // its top 12 rows, rows 8 to 15 once, its bottom 12 rows.
+  const Image &plate = pictures().at("scrbrd");
+  Image corner(120, 40, 0x000000);
+  blit(corner, 0, 2, plate, 0, 0, 104, 12);
+  blit(corner, 0, 14, plate, 0, 8, 104, 8);
+  blit(corner, 0, 22, plate, 0, 12, 104, 12);
+  uint32_t edge = plate.get(50, 0);
+  for (Rect r : {Rect{"PASSWORD", 4, 8, 64, 8}, Rect{"PASSWORD:", 5, 8, 72, 8}, Rect{"the word", 4, 20, 32, 8}}) {
+    r.x += 24;  // the plate's left end is off the screen; here it starts at 0
+    EXPECT_FALSE(rim_in_rect(corner, edge, r)) << r.what;
+    EXPECT_TRUE(enclosed(corner, edge, r)) << r.what;
+  }
+}
+
+TEST(PictureRules, HudKeepsItsTextsOnDarkGlassAndTheLivesOnAnEvenTray) {
+  // LEVEL and TIME (rows 6 to 13) sit on dark glass, the life icons (rows 17 to 30 of x 144
+  // to 303) on a tray of their own; the background strip shows through at x 128 to 319,
+  // rows 32 to 47.
   for (int t = 0; t < 3; t++) {
     SCOPED_TRACE("theme " + std::to_string(t));
     const Image &top = pictures().at("zibo-top" + suffix(t));
-    for (const Rect &r : {Rect{"level and time", 144, 5, 168, 9}, Rect{"lives", 144, 17, 160, 14}})
-      for (int y = r.y; y < r.y + r.h; y++)
-        for (int x = r.x; x < r.x + r.w; x++) ASSERT_LT(luminance(top.get(x, y)), 0.05) << r.what << " " << x << "," << y;
+    // a time of four digits (bonus time) ends at x 319
+    for (int y = 5; y < 14; y++)
+      for (int x = 144; x < 320; x++) ASSERT_LT(luminance(top.get(x, y)), 0.05) << "level and time " << x << "," << y;
+    // the lives' recess is one even tone
+    for (int y = 17; y < 31; y++)
+      for (int x = 144; x < 304; x++) ASSERT_EQ(top.get(x, y), top.get(200, 24)) << "lives " << x << "," << y;
     for (int y = 32; y < 48; y++) EXPECT_EQ(top.get(200, y), KEY);
   }
 }
@@ -199,8 +236,8 @@ TEST(PictureRules, HeroPosesAreDrawnAtTheirOwnSize) {
           bool blocks = true;
           for (int by = oy - s; by < img.h && blocks; by += s)
             for (int bx = ox - s; bx < img.w && blocks; bx += s)
-              for (int k = 0; k < s * s && blocks; k++) blocks = img.get(bx + k % s, by + k / s) == img.get(bx, by) ||
-                                                                (bx + k % s < 0 || by + k / s < 0);
+              for (int k = 0; k < s * s && blocks; k++)
+                blocks = img.get(bx + k % s, by + k / s) == img.get(bx, by) || (bx + k % s < 0 || by + k / s < 0);
           EXPECT_FALSE(blocks) << "made of " << s << " x " << s << " blocks";
         }
   }

@@ -2,6 +2,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "image.h"
 
@@ -21,9 +23,22 @@ bool load_glyphs(const std::string &path, GlyphSet &out, std::string &err);
 // The same from text already read; path names the source in messages.
 bool parse_glyphs(const std::string &text, const std::string &path, GlyphSet &out, std::string &err);
 
+// The fixed palette: named ramps of colours, dark to light.
+struct Palette {
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> ramps;
+  // Colours of a ramp, empty when there is none of that name.
+  const std::vector<uint32_t> &ramp(const std::string &name) const;
+  bool has(uint32_t c) const;
+  // The palette colour closest to c (CIELAB distance); KEY stays KEY.
+  uint32_t nearest(uint32_t c) const;
+};
+// Reads "ramp NAME RRGGBB..." lines (at least one colour each). False with a message on bad input.
+bool parse_palette(const std::string &text, const std::string &path, Palette &out, std::string &err);
+// Replaces every pixel by its nearest palette colour.
+void to_palette(Image &img, const Palette &pal);
+
 // Loads palette pixel art: "palette NAME" blocks of "CHAR RRGGBB|key" lines and
 // "picture NAME W H PALETTE" blocks of H rows of W characters.
 bool load_art(const std::string &path, std::map<std::string, Image> &out, std::string &err);
 // The same from text already read; path names the source in messages.
-bool parse_art(const std::string &text, const std::string &path, std::map<std::string, Image> &out,
-               std::string &err);
+bool parse_art(const std::string &text, const std::string &path, std::map<std::string, Image> &out, std::string &err);

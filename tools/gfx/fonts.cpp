@@ -206,6 +206,32 @@ void draw_cell(Image &img, int cell_y, const InkMask &ink, const CellStyle &st) 
     }
 }
 
+}  // namespace
+
+void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill) {
+  // flood the transparent pixels reachable from the box's border; the rest are enclosed
+  std::vector<char> seen(size_t(w) * h, 0);
+  std::vector<int> todo;
+  auto push = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h || seen[size_t(y) * w + x] || img.get(x0 + x, y0 + y) != KEY) return;
+    seen[size_t(y) * w + x] = 1;
+    todo.push_back(y * w + x);
+  };
+  for (int i = 0; i < w; i++) push(i, 0), push(i, h - 1);
+  for (int j = 0; j < h; j++) push(0, j), push(w - 1, j);
+  while (!todo.empty()) {
+    int p = todo.back();
+    todo.pop_back();
+    int x = p % w, y = p / w;
+    push(x + 1, y), push(x - 1, y), push(x, y + 1), push(x, y - 1);
+  }
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (!seen[size_t(y) * w + x] && img.get(x0 + x, y0 + y) == KEY) img.set(x0 + x, y0 + y, fill);
+}
+
+namespace {
+
 Image make_column_font(const CellStyle &st, InkMask (*ink)(int), bool marker) {
   Image img(st.cell, st.cell * 95);
   for (int code = 33; code <= 126; code++) {
@@ -219,6 +245,8 @@ Image make_column_font(const CellStyle &st, InkMask (*ink)(int), bool marker) {
       continue;
     }
     draw_cell(img, (code - 32) * st.cell, ink(code), st);
+    // closed counters are filled, so nothing shows through the middle of an O or a 0
+    fill_counters(img, 0, (code - 32) * st.cell, st.cell, st.cell, st.outline);
   }
   return img;
 }
@@ -226,13 +254,36 @@ Image make_column_font(const CellStyle &st, InkMask (*ink)(int), bool marker) {
 }  // namespace
 
 Image make_font_medium(const GlyphSet &) {
-  CellStyle st{16, 2, 1, 1, {0xFFFFF0, 0xFFE868, 0xF8A828, 0xE06A10}, 0x1A0A00, 0x000000, 0xFFFFFF};
+  // ice white to pale steel: reads on every theme's panel without taking a theme's colour
+  CellStyle st{16, 2, 1, 1, {0xFFFFFF, 0xF4F8FF, 0xC8E0FF, 0xA4D4FF}, 0x0A0A12, 0x05050A, 0xFFFFFF};
   return make_column_font(st, medium_ink, true);
 }
 
-Image make_font_big(const GlyphSet &) {
-  CellStyle st{32, 2, 2, 1, {0xFFFFF0, 0xFFE040, 0xFF8A28, 0xE8285A}, 0x12061C, 0x000000, 0xFFFFFF};
-  return make_column_font(st, large_ink, false);
+LetterStyle display_style(int scale, const std::vector<uint32_t> &ramp) {
+  LetterStyle st;
+  st.scale = scale;
+  st.ramp = ramp;
+  st.outline = 0x0A0A12;
+  st.outline_w = std::max(1, scale / 3);
+  st.extrude = std::max(2, scale * 2 / 3);
+  st.extrude_col = 0x303648;
+  st.bevel = true;
+  st.smooth = scale >= 4;
+  return st;
+}
+
+// The large font is the display lettering of the titles at four times the hand-drawn glyphs,
+// in the game's own gold ramp: 24 x 32 with its outline and extrusion, centred in its cell.
+Image make_font_big(const GlyphSet &g) {
+  Image img(32, 32 * 95);
+  LetterStyle st = display_style(4, {0xFFF4C0, 0xFFE070, 0xFFC040, 0xFF8A20});
+  for (int code = 33; code <= 126; code++) {
+    if (code == '~' || !g.has(code)) continue;
+    std::string s(1, char(code));
+    draw_letters(img, (32 - letters_width(s, st)) / 2 + 1, (code - 32) * 32, g, s, st);
+    fill_counters(img, 0, (code - 32) * 32, 32, 32, st.outline);
+  }
+  return img;
 }
 
 void text_small(Image &dst, const Image &font, int x, int y, const char *s) {

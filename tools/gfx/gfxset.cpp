@@ -10,8 +10,8 @@
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GfxSources src;
-  const char *files[3] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt"};
-  for (int i = 0; i < 3; i++) {
+  const char *files[4] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt"};
+  for (int i = 0; i < 4; i++) {
     src.name[i] = asset_dir + files[i];
     if (!read_text(src.name[i], src.text[i], err)) return false;
   }
@@ -21,6 +21,8 @@ bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, 
 bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GlyphSet glyphs;
   std::map<std::string, Image> art;
+  Palette pal;
+  if (!parse_palette(src.text[3], src.name[3], pal, err)) return false;
   if (!parse_glyphs(src.text[0], src.name[0], glyphs, err)) return false;
   if (!parse_art(src.text[1], src.name[1], art, err)) return false;
   for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
@@ -57,5 +59,7 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   }
   out.emplace_back("ks-tumo", make_tumo());
   out.emplace_back("ks-logo", make_logo(glyphs));
+  // Code assembles and shades; every pixel that leaves this tool is a palette colour.
+  for (auto &e : out) to_palette(e.second, pal);
   return true;
 }

@@ -6,9 +6,10 @@
 
 #include "image.h"
 
-// The three text sources: glyphs5x7.txt, robot.txt and hero.txt, with the names used in messages.
+// The text sources: glyphs5x7.txt, robot.txt, hero.txt and palette.txt, with the names used
+// in messages.
 struct GfxSources {
-  std::string text[3], name[3];
+  std::string text[4], name[4];
 };
 
 // Entry names (without ".bmp") and pictures, in archive order. Returns false with a message on bad sources.

@@ -72,20 +72,31 @@ static void pattern(Image &img, int ox, int oy, int motif, int variant, uint32_t
     }
 }
 
+// Background families by level band (pattern columns of eight, levels 1-12, 13-24, 25-36,
+// 37-48): night harbour blues, deep reef teals, desert-ruin browns, cavern violets. Only
+// the palette's darkest steps, so every tile face stands at 3:1 or more on them.
 Image make_textures() {
-  Image img(528, 64, 0x101018);
+  Image img(528, 64, 0x12141E);
+  static const uint32_t family[4][3] = {
+      {0x0C1430, 0x162A5C, 0x1E2230},
+      {0x08201A, 0x0E3028, 0x081E26},
+      {0x1C140C, 0x2E2014, 0x1E2230},
+      {0x140A28, 0x28144C, 0x3A0C2C},
+  };
+  static const int motifs[4][8] = {
+      {5, 3, 7, 0, 5, 2, 3, 7}, {5, 4, 6, 2, 5, 7, 4, 6}, {3, 1, 6, 3, 7, 1, 6, 0}, {6, 7, 1, 2, 6, 3, 7, 5}};
   for (int k = 0; k < 32; k++) {
-    int hue = (k * 139 + 200) % 360;
-    int motif = (k * 3) % 8;
+    const uint32_t *f = family[k / 8];
     for (int j = 0; j < 4; j++) {
-      uint32_t dark = hsv(hue, 150, 44 + j * 4), mid = hsv(hue + 10, 140, 70 + j * 4), light = hsv(hue + 20, 110, 98);
-      pattern(img, 16 * k, 16 * j, motif, j, dark, mid, light);
+      // the four rows of a column alternate which dark step is the ground
+      uint32_t dark = f[j & 1 ? 2 : 0], mid = f[1], light = f[1];
+      pattern(img, 16 * k, 16 * j, motifs[k / 8][k % 8], j, dark, mid, light);
     }
   }
   // backing strip of the scroll line: near-black with a thin neutral line above and below
   // the text, which sits on rows 2 to 9; it suits every theme's ledge
-  const uint32_t strip[12] = {0x000000, 0x585C64, 0x16161A, 0x131316, 0x111114, 0x0F0F12,
-                              0x0E0E10, 0x0C0C0F, 0x0B0B0D, 0x0A0A0C, 0x3A3C42, 0x000000};
+  const uint32_t strip[12] = {0x05050A, 0x9AA4BA, 0x12141E, 0x12141E, 0x12141E, 0x12141E,
+                              0x12141E, 0x12141E, 0x12141E, 0x12141E, 0x4A5266, 0x05050A};
   for (int y = 0; y < 12; y++) fill_rect(img, 512, y, 16, 1, strip[y]);
   return img;
 }
@@ -120,16 +131,17 @@ Image make_raster() {
 
 Image make_scoreboard() {
   Image img(104, 24);
-  // neutral near-black plate with a thin light line, rounded corners transparent
+  // neutral near-black plate with a thin light line and rounded corners; its rows 8 to 15
+  // are alike, so the game can stretch it by repeating them
   for (int y = 0; y < 24; y++)
     for (int x = 0; x < 104; x++) {
       int cx = std::min(x, 103 - x), cy = std::min(y, 23 - y);
       if (cx + cy < 2) continue;
-      uint32_t c = mix(0x18181C, 0x08080A, y * 256 / 23);
+      uint32_t c = 0x12141E;
       if (cx + cy == 2 || cx == 0 || cy == 0)
-        c = 0x000000;
+        c = 0x05050A;
       else if (cx + cy == 3 || cx == 1 || cy == 1)
-        c = y < 12 ? 0x70747C : 0x44464C;
+        c = y < 12 && cy == 1 ? 0x9AA4BA : 0x6E7890;
       img.set(x, y, c);
     }
   return img;
@@ -178,7 +190,8 @@ Image make_tumo() {
   for (int side = 0; side < 2; side++) {  // eyes: white, dark pupil looking up-right, two glints
     double ex = side ? 40.5 : 23.5;
     ellipse(ex, 30, 6, 7.5, [&](double, double, double d) { return d > 0.84 ? ink : 0xFFFFFF; });
-    ellipse(ex + 1.5, 29, 3.5, 4.8, [&](double u, double v, double) { return mix(0x183060, 0x0A0A20, int((v + 1) * 100 + u * 20)); });
+    ellipse(ex + 1.5, 29, 3.5, 4.8,
+            [&](double u, double v, double) { return mix(0x183060, 0x0A0A20, int((v + 1) * 100 + u * 20)); });
     img.set(int(ex) + 2, 26, 0xFFFFFF);
     img.set(int(ex) + 3, 26, 0xFFFFFF);
     img.set(int(ex) + 2, 27, 0xFFFFFF);
@@ -219,15 +232,14 @@ Image make_logo(const GlyphSet &g) {
       if (x == 0 || y == int(kh * 0.38)) c = 0x0C2238;
       img.set(kx + x, ky + y, edge ? 0x0C2238 : c);
     }
-  for (int k = 0; k < 6; k++) {  // tail: a wavy string with three little bows
-    int x = kx + 1 + k, y = ky + kh + 1 + (k & 1);
-    img.set(x, y, 0x0C2238);
-  }
-  for (int b = 0; b < 2; b++) {
-    int bx = kx + 3 + b * 5, by = ky + kh + 2 + (b & 1);
-    img.set(bx - 1, by, 0xFF8A40);
-    img.set(bx + 1, by, 0xFF8A40);
-    img.set(bx, by, 0xFFD060);
+  // tail: a light string waving down from the kite's foot, three warm bows tied along it
+  const int tail[7][2] = {{0, 0}, {1, 1}, {2, 2}, {2, 3}, {1, 4}, {0, 5}, {-1, 6}};
+  for (auto &t : tail) img.set(kx + t[0], ky + kh + 1 + t[1], 0x9AA4BA);
+  for (int b : {1, 4}) {
+    int bx = kx + tail[b][0], by = ky + kh + 1 + tail[b][1];
+    img.set(bx - 1, by, 0xFF8A20);
+    img.set(bx + 1, by, 0xFF8A20);
+    img.set(bx, by, 0xFFC040);
   }
   // wordmark: 2-pixel pen on a 1.8 scale, sky ramp, dark edge
   const char *word = "KITESTONE";
@@ -249,14 +261,16 @@ Image make_logo(const GlyphSet &g) {
       if (letters.get(xx, yy) == KEY && (letters.get(xx - 1, yy) != KEY || letters.get(xx + 1, yy) != KEY ||
                                          letters.get(xx, yy - 1) != KEY || letters.get(xx, yy + 1) != KEY))
         img.set(xx, yy, 0x0C2238);
-  // "GAMES" small and spaced under a thin rule, right-aligned with the wordmark
+  // "GAMES" in the hand-drawn glyphs at twice their size, under a rule, right-aligned with
+  // the wordmark, so it reads at arm's length
   LetterStyle sub;
-  sub.scale = 1;
-  sub.ramp = {0xFFE090, 0xFFA840};
-  sub.outline_w = 0;
-  sub.spacing = 4;
+  sub.scale = 2;
+  sub.ramp = {0xFFE070, 0xFF8A20};
+  sub.outline = 0x0C1424;
+  sub.outline_w = 1;
+  sub.spacing = 2;
   int gx = x - 6 - letters_width("GAMES", sub);
-  fill_rect(img, 37, 31, gx - 45, 1, 0x2C7CB0);
-  draw_letters(img, gx, 28, g, "GAMES", sub);
+  fill_rect(img, 37, 31, gx - 41, 1, 0x3A72D0);
+  draw_letters(img, gx, 24, g, "GAMES", sub);
   return img;
 }

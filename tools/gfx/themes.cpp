@@ -24,7 +24,7 @@ const Look kLooks[3] = {
      0x200800,
      0x7A3010,
      0x0A0C24,
-     0x6070C0,
+     0x3A72D0,
      0x2A3470,
      0x0E1234,
      0x8090E0},
@@ -33,7 +33,7 @@ const Look kLooks[3] = {
      0x10082A,
      0x501868,
      0x1C0828,
-     0xF070B0,
+     0xFF80C8,
      0x5A1A60,
      0x200830,
      0xFFA0C0},
@@ -42,7 +42,7 @@ const Look kLooks[3] = {
      0x061404,
      0x1E4A14,
      0x04140A,
-     0x48C060,
+     0x5CC05C,
      0x1C4A24,
      0x081A0C,
      0x90F090},
@@ -115,7 +115,7 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
   } else if (t == 1) {
     vgradient(img, 0, 0, 320, 150, L.sky);
     stars(img, 90, 23, 70);
-    int sx = title ? 276 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
+    int sx = title ? 38 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
     disc(img, sx, sy, sr, sun_colour, nullptr);
     for (int y = sy - 22; y < sy + sr; y += 7)  // stripes cut through the sun
       fill_rect(img, sx - sr, y, 2 * sr, 2 + (y - sy + 22) / 14, img.get(0, y));
@@ -152,44 +152,43 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
       }
       fill_rect(img, x, y, 20, 1, 0x2A4A30);
     }
-    // canopy shade: a smooth darkening towards the edges and corners
+    // canopy shade towards the edges and corners, ordered-dithered between the board's
+    // colour and the dark, so it stays inside the palette without a hard ring
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 240; y++)
       for (int x = 0; x < 320; x++) {
         double u = (x - 159.5) / 160.0, v = (y - 119.5) / 120.0, r = u * u + v * v;
-        int a = int(std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 190);
-        img.set(x, y, mix(img.get(x, y), 0x020804, a));
+        double a = std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 0.8;
+        if (a * 16 > bayer[y & 3][x & 3] + 0.5) img.set(x, y, 0x0A1A0C);
       }
   }
   return img;
 }
 
-// A calm rounded panel behind texts: darkened backdrop with a thin rim.
+// A calm panel behind texts: darkened backdrop with a thin rim. Each theme frames it its
+// own way: the night orbit with cut corners, the sunset grid with a second, inner rim, the
+// circuit board with square corners and solder pads.
 void panel(Image &img, int x, int y, int w, int h, const Look &L, int alpha = 190) {
+  int t = int(&L - kLooks);
+  int cut = t == 2 ? 0 : 3;
   for (int j = 0; j < h; j++)
     for (int i = 0; i < w; i++) {
       int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
-      if (cx + cy < 3) continue;
+      if (cx + cy < cut) continue;
       uint32_t c = mix(img.get(x + i, y + j), L.panel, alpha);
-      if (cx + cy == 3 || cx == 0 || cy == 0)
+      if ((cut && cx + cy == cut) || cx == 0 || cy == 0)
         c = L.rim;
-      else if (cx == 1 || cy == 1 || cx + cy == 4)
+      else if (cx == 1 || cy == 1 || (cut && cx + cy == cut + 1))
         c = shade(L.panel, -120);
+      else if (t == 1 && (cx == 3 || cy == 3) && cx >= 3 && cy >= 3)
+        c = shade(L.rim, -110);                                                                // the inner rim
+      if (t == 2 && cx <= 2 && cy <= 2) c = cx == 1 && cy == 1 ? 0x05050A : shade(L.rim, 60);  // pads
       img.set(x + i, y + j, c);
     }
 }
 
-LetterStyle title_style(const Look &L, int scale) {
-  LetterStyle st;
-  st.scale = scale;
-  st.ramp = L.title_ramp;
-  st.outline = L.title_outline;
-  st.outline_w = std::max(1, scale / 3);
-  st.extrude = std::max(2, scale * 2 / 3);
-  st.extrude_col = L.title_extrude;
-  st.bevel = true;
-  st.smooth = scale >= 5;
-  return st;
-}
+// Every banner is the one display lettering; only the ink ramp follows the theme.
+LetterStyle title_style(const Look &L, int scale) { return display_style(scale, L.title_ramp); }
 
 }  // namespace
 
@@ -205,14 +204,15 @@ void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, i
 static void hero_at(Image &img, int x, int y, const Image &hero, int floor = 51) {
   for (int j = 0; j < 4; j++)
     for (int i = 8; i < 48; i++)
-      if (std::abs(i - 28) * 4 + j * 20 < 80) img.set(x + i, y + floor + j - 1, mix(img.get(x + i, y + floor + j - 1), 0x000000, 130));
+      if (std::abs(i - 28) * 4 + j * 20 < 80)
+        img.set(x + i, y + floor + j - 1, mix(img.get(x + i, y + floor + j - 1), 0x000000, 130));
   blit_all(img, x, y, hero);
 }
 
-// The title's panel holds the menu, the lists and the credits. Its top rim is on rows
-// 106 and 107, right above the row where the credits are cut off; a raised tab from
-// x 58 to 261 makes room for the menu's first row at y 100. Below row 211 it opens onto
-// a near-black ledge on which the scroll line bounces and the bottom prompts sit.
+// The title's panel holds the menu, the lists, the credits and the prompts. Its top rim is
+// on rows 106 and 107, right above the row where the credits are cut off; a raised tab from
+// x 58 to 261 makes room for the menu's first row at y 100. Its sides run down off the
+// bottom of the screen, so every text down to row 239 sits inside it.
 static bool in_title_panel(int x, int y) {
   if (x < 4 || x > 315 || y < 96) return false;
   if (y < 106) {  // the tab, with cut corners
@@ -230,30 +230,30 @@ static void title_panel(Image &img, const Look &L, int alpha) {
   for (int y = 96; y < 240; y++)
     for (int x = 0; x < 320; x++) {
       if (!in_title_panel(x, y)) continue;
-      // distance to the outside, up to 2: the rim is two pixels wide
+      // distance to the outside, up to 2: the rim is two pixels wide; the screen's bottom
+      // edge is not an outside
       int edge = 3;
+      auto in = [](int i, int j) { return j > 239 || in_title_panel(i, j); };
       for (int d = 1; d <= 2 && edge == 3; d++)
         for (int k = -d; k <= d && edge == 3; k++)
-          if (!in_title_panel(x + k, y - d) || !in_title_panel(x - d, y + k) || !in_title_panel(x + d, y + k))
-            edge = d;
+          if (!in(x + k, y - d) || !in(x - d, y + k) || !in(x + d, y + k)) edge = d;
       uint32_t c = mix(src.get(x, y), L.panel, alpha);
       if (y < 106) c = mix(c, L.rim, 14);  // the tab reads as a raised step
-      if (y >= 196) c = mix(c, 0x060608, std::min(256, (y - 196) * 16));  // fades into the ledge
-      if (y < 212) {
-        if (edge == 1) c = L.rim;
-        if (edge == 2) c = shade(L.rim, -130);
-      }
+      if (edge == 1) c = L.rim;
+      if (edge == 2) c = shade(L.rim, -130);
       img.set(x, y, c);
     }
-  for (int y = 212; y < 240; y++) fill_rect(img, 0, y, 320, 1, mix(0x060608, 0x000000, (y - 212) * 6));
 }
 
+// Where each theme puts its lettering and its hero: the night orbit keeps Zibo to the right
+// of his name, the sunset grid puts him first, in front of the sun.
 Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, true, {{24, 6, 226, 84}, {252, 28, 56, 62}, {0, 92, 320, 148}});
+  const int word_x[3] = {136, 184, 136}, hero_x[3] = {252, 10, 252};
+  Image img = backdrop(t, true, {{word_x[t] - 112, 6, 226, 84}, {hero_x[t], 28, 56, 62}, {0, 92, 320, 148}});
   LetterStyle st = title_style(L, 9);
-  draw_letters_centred(img, 136, 10, g, "ZIBO", st);
-  hero_at(img, 252, 32, hero);
+  draw_letters_centred(img, word_x[t], 10, g, "ZIBO", st);
+  hero_at(img, hero_x[t], 32, hero);
   title_panel(img, L, t == 1 ? 200 : 180);
   return img;
 }
@@ -262,34 +262,43 @@ uint32_t theme_rim(int t) { return kLooks[t].rim; }
 
 Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, false, {{0, 2, 84, 30}, {20, 54, 280, 50}, {128, 118, 64, 62}, {40, 202, 240, 28}});
-  panel(img, 0, 2, 84, 30, L, 200);  // password corner
+  // Zibo sets off from the middle of the night orbit, from the left of the sunset, from the
+  // right of the circuit board
+  const int hero_x[3] = {132, 40, 224};
+  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {40, 202, 240, 28}});
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
-  hero_at(img, 132, 122, hero);
+  hero_at(img, hero_x[t], 122, hero);
   panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
   return img;
 }
 
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {244, 170, 64, 64}});
-  for (auto &p : img.px) p = mix(p, 0x280408, 120);  // dim, reddish night
-  LetterStyle st = title_style(L, 7);
-  st.ramp = {0xFFE0E0, 0xFF7060, 0xC02020, 0x701010};
-  st.outline = 0x200000;
-  st.extrude_col = 0x601018;
+  const int hero_x[3] = {248, 176, 248};
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {hero_x[t] - 4, 170, 64, 64}});
+  // dim: a reddish night over the orbit and the sunset, plain dark over the green board
+  // (red on a dimmed green would turn to mud)
+  for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
+  LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
   panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
-  hero_at(img, 248, 174, hero, 53);
+  hero_at(img, hero_x[t], 174, hero, 53);
   return img;
 }
 
 Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
-  Image img = backdrop(t, false, {{0, 2, 84, 30}, {44, 66, 232, 60}, {124, 138, 72, 48}, {0, 198, 140, 38}, {248, 172, 64, 64}});
+  // Zibo naps in the corner of the night orbit, on top of the sunset's frame, beside the
+  // pause sign on the circuit board
+  const int hero_x[3] = {252, 252, 204}, hero_y[3] = {176, 2, 132};
+  Image img = backdrop(t, false,
+                       {{0, 2, 84, 32},
+                        {44, 66, 232, 60},
+                        {124, 138, 72, 48},
+                        {0, 198, 140, 38},
+                        {hero_x[t] - 4, hero_y[t] - 4, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
-  panel(img, 0, 2, 84, 30, L, 200);  // password corner
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
   panel(img, 124, 138, 72, 48, L, 150);
   fill_rect(img, 146, 146, 10, 32, L.title_ramp[1]);  // pause sign
@@ -297,7 +306,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
   panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
-  hero_at(img, 252, 176, hero, 53);
+  hero_at(img, hero_x[t], hero_y[t], hero, 53);
   return img;
 }
 
@@ -318,37 +327,19 @@ static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
     }
 }
 
-// The HUD's name badge: the large font's strokes in the theme's title colours, letters set
-// close with a dark outline and a two-pixel extrusion.
-static void badge(Image &img, int x, int y, const char *word, const Look &L) {
-  Image ink(128, 48), body(128, 48);
-  int cx = x;
-  for (const char *c = word; *c; c++) {
-    InkMask m = large_ink(*c);
-    int minx = m.w, maxx = -1;
-    for (int j = 0; j < m.h; j++)
-      for (int i = 0; i < m.w; i++)
-        if (m.at(i, j)) minx = std::min(minx, i), maxx = std::max(maxx, i);
-    for (int j = 0; j < m.h; j++)
-      for (int i = 0; i < m.w; i++)
-        if (m.at(i, j)) ink.set(cx + i - minx, y + j, mix(L.title_ramp[0], L.title_ramp[2], j * 256 / 25));
-    cx += maxx - minx + 1 + 4;
-  }
-  for (int j = 0; j < 48; j++)
-    for (int i = 0; i < 128; i++)
-      for (int d = 0; d < 9 && body.get(i, j) == KEY; d++)
-        if (ink.get(i + d % 3 - 1, j + d / 3 - 1) != KEY) body.set(i, j, L.title_outline);
-  for (int k = 2; k >= 1; k--)  // extrusion towards the bottom right
-    for (int j = 0; j < 48; j++)
-      for (int i = 0; i < 128; i++)
-        if (body.get(i, j) != KEY) img.set(i + k, j + k, shade(L.title_extrude, -40 * k));
-  blit_all(img, 0, 0, body);
-  for (int j = 0; j < 48; j++)
-    for (int i = 0; i < 128; i++) {
-      uint32_t c = ink.get(i, j);
-      if (c == KEY) continue;
-      if (ink.get(i, j - 1) == KEY) c = mix(c, 0xFFFFFF, 150);  // lit top edges
-      img.set(i, j, c);
+// Recess of the lives: a mid-grey tray, value 0.19, on which the robot's near-black outline
+// stands at 4:1 and its light body at 2:1 the other way.
+static void recess(Image &img, int x, int y, int w, int h) {
+  for (int j = 0; j < h; j++)
+    for (int i = 0; i < w; i++) {
+      int cx = std::min(i, w - 1 - i), cy = std::min(j, h - 1 - j);
+      if (cx + cy < 1) continue;
+      uint32_t c = 0x6E7890;
+      if (j == 0 || i == 0)
+        c = 0x0A0A12;
+      else if (j == h - 1 || i == w - 1)
+        c = 0x9AA4BA;
+      img.set(x + i, y + j, c);
     }
 }
 
@@ -363,10 +354,9 @@ Image make_top(int t, const GlyphSet &g) {
   fill_rect(img, 0, 47, 128, 1, L.bar_line);
   // LEVEL and TIME (small text on rows 6 to 13) in one display ending at row 14,
   // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
-  inset(img, 136, 2, 182, 13, L);
-  inset(img, 141, 16, 166, 16, L);
-  (void)g;
-  badge(img, 12, 9, "ZIBO", L);
+  inset(img, 136, 2, 186, 13, L);
+  recess(img, 141, 16, 166, 16);
+  draw_letters(img, 14, 10, g, "ZIBO", title_style(L, 3));
   fill_rect(img, 128, 32, 192, 16, KEY);
   return img;
 }

@@ -11,26 +11,21 @@ struct Style {
   bool flat;  // classic look: black outlines and flat faces instead of bevels
 };
 
+// Faces are palette steps of 0.2 relative luminance or more, three times the brightest
+// background, and each kind keeps its colour in both sets of the levels: doubles violet,
+// axis tiles teal, arrows amber, teleporters rose. Shape tells them apart as well.
 const Style kStyles[3] = {
-    // classic: flat faces, bold outlines, few colours; single, double and solid are three
-    // clear steps of grey, the double dark enough for the robot to stand out on it
-    {0xDCDCD4, 0x5C6474, 0x34343C, 0x3050C8, 0xD83030, 0xFFFFFF, 0x202020, 0xFFE020, true},
-    // set 1: cool glass and steel
-    {0x58B8E8, 0x2860C0, 0x7C8494, 0x30A888, 0xF0A830, 0x402000, 0x301850, 0xC070FF, false},
-    // set 2: warm sandstone and brick
-    // (the double is indigo, well away from the red backgrounds of the later levels)
-    {0xE0B070, 0x5A54B4, 0x6C5848, 0x8C9C38, 0xE8D848, 0x383000, 0x082838, 0x40F0E0, false},
+    // classic: flat faces, bold outlines; single, double and solid are three clear values
+    {0xF4F6FA, 0x9AA4BA, 0xA07A4C, 0x64A4F0, 0xFF4848, 0xFFFFFF, 0x9A6AE0, 0xFFE070, true},
+    // set 1: sky glass and steel
+    {0xA4D4FF, 0x9A6AE0, 0x6E7890, 0x2EA07C, 0xFFC040, 0x3A1C06, 0xE050A8, 0xFFF4C0, false},
+    // set 2: sandstone and umber
+    {0xD0A870, 0x9A6AE0, 0xA07A4C, 0x30B8D8, 0xFFC040, 0x3A1C06, 0xE050A8, 0xFFF4C0, false},
 };
 
 // Plain tile face: bevelled or outlined, with a dark groove along the right and bottom edges.
-void face(Image &img, int ox, int oy, uint32_t base, const Style &st, int bevel = 1, int seed = 0) {
-  Rng rng(uint32_t(seed * 7 + base));
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) {
-      uint32_t c = base;
-      if (!st.flat && rng.below(5) == 0) c = shade(c, rng.below(2) ? 14 : -14);
-      img.set(ox + x, oy + y, c);
-    }
+void face(Image &img, int ox, int oy, uint32_t base, const Style &st, int bevel = 1) {
+  fill_rect(img, ox, oy, 16, 16, base);
   if (st.flat) {
     for (int i = 0; i < 16; i++) {
       img.set(ox + i, oy, 0x000000);
@@ -71,16 +66,20 @@ void rect_outline(Image &img, int x, int y, int w, int h, uint32_t light, uint32
 }
 
 void single_tile(Image &img, int ox, int oy, const Style &st) {
-  face(img, ox, oy, st.single, st, 1, 1);
-  if (st.flat) return;
-  rect_outline(img, ox + 4, oy + 4, 7, 7, shade(st.single, -40), shade(st.single, 60));
+  face(img, ox, oy, st.single, st, 1);
+  // a thin pane: a shallow inset square and a glint across its top-left corner
+  rect_outline(img, ox + 4, oy + 4, 8, 8, shade(st.single, -60), shade(st.single, 70));
+  for (int i = 0; i < 4; i++) {
+    img.set(ox + 5 + i, oy + 8 - i, shade(st.single, 200));
+    img.set(ox + 6 + i, oy + 8 - i, shade(st.single, 120));
+  }
 }
 
 // Double tile: two layers, a base with its own rim and a raised inner slab with a second
 // rim and a cast shadow. Frame -1 is still; frames 0..3 pulse the slab's lit edge softly,
 // so nothing is painted across the neighbouring tiles.
 void double_tile(Image &img, int ox, int oy, const Style &st, int frame) {
-  face(img, ox, oy, st.dbl, st, 1, 2);
+  face(img, ox, oy, st.dbl, st, 1);
   uint32_t slab = st.flat ? shade(st.dbl, 40) : shade(st.dbl, 36);
   int glow = frame < 0 ? 0 : (frame == 3 ? 1 : frame);  // 0 1 2 1
   // shadow of the slab on the base, to the bottom right
@@ -105,22 +104,26 @@ void double_tile(Image &img, int ox, int oy, const Style &st, int frame) {
 }
 
 void solid_tile(Image &img, int ox, int oy, const Style &st) {
-  face(img, ox, oy, st.solid, st, 2, 3);
-  // riveted plate: it never goes away
-  for (int y = 4; y < 12; y += 2)
-    for (int x = 4; x < 12; x++) img.set(ox + x, oy + y, shade(st.solid, ((x + y) & 2) ? -25 : 10));
+  face(img, ox, oy, st.solid, st, 2);
+  // riveted plate crossed by two dark braces: it never goes away
+  for (int i = 3; i <= 12; i++) {
+    img.set(ox + i, oy + i, shade(st.solid, -150));
+    img.set(ox + 15 - i, oy + i, shade(st.solid, -150));
+    img.set(ox + i + 1, oy + i, shade(st.solid, -90));
+    img.set(ox + 16 - i, oy + i, shade(st.solid, -90));
+  }
   const int rv[4][2] = {{3, 3}, {11, 3}, {3, 11}, {11, 11}};
   for (auto &r : rv) {
-    img.set(ox + r[0], oy + r[1], shade(st.solid, 160));
-    img.set(ox + r[0] + 1, oy + r[1], shade(st.solid, -40));
-    img.set(ox + r[0], oy + r[1] + 1, shade(st.solid, -40));
-    img.set(ox + r[0] + 1, oy + r[1] + 1, shade(st.solid, -150));
+    img.set(ox + r[0], oy + r[1], shade(st.solid, 180));
+    img.set(ox + r[0] + 1, oy + r[1], shade(st.solid, 60));
+    img.set(ox + r[0], oy + r[1] + 1, shade(st.solid, 60));
+    img.set(ox + r[0] + 1, oy + r[1] + 1, shade(st.solid, -170));
   }
 }
 
 // Axis tile: a double-headed arrow between two tracks; vertical when vert is set.
 void axis_tile(Image &img, int ox, int oy, const Style &st, bool vert) {
-  face(img, ox, oy, st.axis, st, 1, vert ? 4 : 5);
+  face(img, ox, oy, st.axis, st, 1);
   static const char *shape[11] = {
       "....#....", "...###...", "..#####..", ".#######.", "...###...", "...###...",
       "...###...", ".#######.", "..#####..", "...###...", "....#....",
@@ -144,29 +147,30 @@ void axis_tile(Image &img, int ox, int oy, const Style &st, bool vert) {
 
 // Arrow tile; dir 0 up, 1 down, 2 left, 3 right.
 void arrow_tile(Image &img, int ox, int oy, const Style &st, int dir) {
-  face(img, ox, oy, st.arrow, st, 1, 6 + dir);
-  static const char *shape[10] = {
-      "....##....", "...#++#...", "..#++++#..", ".#++++++#.", "#++++++++#",
-      "###++++###", "..#++++#..", "..#++++#..", "..#++++#..", "..######..",
+  face(img, ox, oy, st.arrow, st, 1);
+  // a broad head over a long shaft: the four directions differ in most of their ink
+  static const char *shape[12] = {
+      ".....##.....", "....#++#....", "...#++++#...", "..#++++++#..", ".#++++++++#.", "#++++++++++#",
+      "####++++####", "...#++++#...", "...#++++#...", "...#++++#...", "...#++++#...", "...######...",
   };
   uint32_t body = st.arrow_ink, edge = st.flat ? 0x000000 : shade(st.arrow, -170);
-  for (int y = 0; y < 10; y++)
-    for (int x = 0; x < 10; x++) {
+  for (int y = 0; y < 12; y++)
+    for (int x = 0; x < 12; x++) {
       char ch = shape[y][x];
       if (ch == '.') continue;
       int u = x, v = y;
-      if (dir == 1) v = 9 - y;
+      if (dir == 1) v = 11 - y;
       int px = u, py = v;
       if (dir == 2) px = y, py = x;
-      if (dir == 3) px = 9 - y, py = x;
-      uint32_t c = ch == '#' ? edge : (y <= 5 && x <= 4 ? shade(body, 40) : body);
-      img.set(ox + 3 + px, oy + 3 + py, c);
+      if (dir == 3) px = 11 - y, py = x;
+      uint32_t c = ch == '#' ? edge : (y <= 6 && x <= 5 ? shade(body, 40) : body);
+      img.set(ox + 2 + px, oy + 2 + py, c);
     }
 }
 
 // Teleporter: a glowing ring; frame -1 is the still picture, 0..3 pulse.
 void tele_tile(Image &img, int ox, int oy, const Style &st, int frame) {
-  face(img, ox, oy, st.tele, st, 1, 11);
+  face(img, ox, oy, st.tele, st, 1);
   int lvl = frame < 0 ? 0 : (frame == 3 ? 1 : frame);  // 0 1 2 1 pulse
   for (int y = 1; y < 14; y++)
     for (int x = 1; x < 14; x++) {
@@ -214,23 +218,48 @@ void explosion(Image &img, int ox, int oy, int f) {
           c = 0xFF9428;
         else
           c = 0xD8381C;
-      } else {  // smoke, thinning out
-        if (n < (f - 4) * 18) continue;
-        c = t < 0.35 && f == 5 ? 0xFFB040 : (n & 1 ? 0x7A7068 : 0x4E4844);
-        if (t > 0.8 && f < 7) c = 0xB83C1C;
+      } else {  // from frame 5 on the smoke cloud below takes over
+        continue;
       }
       img.set(ox + x, oy + y, c);
     }
-  if (f >= 2 && f <= 8) {  // debris: dark chips with a glowing edge, flying outwards
+  if (f >= 2 && f <= 5) {  // debris: dark chips with a glowing edge, flying outwards
     for (int k = 0; k < 8; k++) {
       double a = k * 0.785 + 0.3 + (k & 1) * 0.2, rad = 3.0 + (f - 2) * (1.1 + (k % 3) * 0.2);
       int x = 7 + int(std::lround(std::cos(a) * rad)), y = 7 + int(std::lround(std::sin(a) * rad)) + (f - 2) / 2;
       if (x < 0 || y < 0 || x > 14 || y > 14) continue;
-      img.set(ox + x, oy + y, f < 6 ? 0xFFE080 : 0x8A7A6A);
-      img.set(ox + x + 1, oy + y, 0x3A3230);
-      img.set(ox + x, oy + y + 1, 0x3A3230);
-      img.set(ox + x + 1, oy + y + 1, 0x201C1C);
+      img.set(ox + x, oy + y, 0xFFE070);
+      img.set(ox + x + 1, oy + y, 0x3A1C06);
+      img.set(ox + x, oy + y + 1, 0x3A1C06);
+      img.set(ox + x + 1, oy + y + 1, 0x0A0A12);
     }
+  }
+  if (f >= 5) {
+    // a smoke cloud of three puffs that grows and settles: lit from the top left, shaded
+    // towards the bottom right, with a dark edge so it reads on the dark ground; embers
+    // glow at its foot. The last frame stays on screen.
+    static const double puffs[3][3] = {{5.5, 9.0, 3.6}, {10.0, 8.5, 3.4}, {7.8, 5.2, 3.8}};
+    double grow = 0.7 + 0.1 * (f - 5), rise = (f - 5) * 0.5;
+    auto inside = [&](double x, double y, double pad) {
+      for (auto &p : puffs) {
+        double dx = x - p[0], dy = y - (p[1] - rise), r = p[2] * grow + pad;
+        if (dx * dx + dy * dy <= r * r) return true;
+      }
+      return false;
+    };
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) {
+        double cx = x + 0.5, cy = y + 0.5;
+        if (!inside(cx, cy, 1.0)) continue;
+        uint32_t c = 0x303648;  // edge
+        if (inside(cx, cy, 0.0)) {
+          bool lit = !inside(cx - 1.2, cy - 1.2, 0.0), dark = !inside(cx + 1.2, cy + 1.2, 0.0);
+          c = lit ? 0xC8D0E0 : dark ? 0x6E7890 : 0x9AA4BA;
+        }
+        img.set(ox + x, oy + y, c);
+      }
+    const int embers[4][2] = {{4, 13}, {8, 14}, {11, 13}, {6, 12}};
+    for (int k = 0; k < 4 - (f - 5); k++) img.set(ox + embers[k][0], oy + embers[k][1], k & 1 ? 0xFF8A20 : 0xFFC040);
   }
 }
 
