@@ -17,6 +17,7 @@ struct LevelRecord {
 
 struct LevelSource {
   std::string title;
+  std::string idea;             // the designer's one-line idea; not compiled
   std::string solution;         // moves U, D, L, R
   LevelRecord rec[LV_H][LV_W];  // [row][column], 0-based
 };
