@@ -2,15 +2,16 @@
 // of every shipped level.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 #include <string.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <map>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "analysis.h"
 #include "figures.h"
 #include "level_rules.h"
 #include "level_src.h"
@@ -171,14 +172,14 @@ TEST(Rules, StartWithoutStartCellOrTilesEndsAtOnce) {
   EXPECT_EQ(b.rx, 4);
 }
 
-TEST(Rules, TimeLimitAndMargin) {
+TEST(Rules, TimeLimitAndShareOfUsableTime) {
   Board b;
   board_from_level(&b, parse_ok(level("S111112222#", "R")));
   EXPECT_EQ(b.limit, 20);
   EXPECT_EQ(b.tiles_left, 9);
-  // 60% of 18 usable seconds is 10.8 s = 324 frames = 54 steps.
-  EXPECT_TRUE(fits_time(54 * FRAMES_PER_STEP, 20));
-  EXPECT_FALSE(fits_time(54 * FRAMES_PER_STEP + 1, 20));
+  // 18 usable seconds: 54 steps take 10.8 s, 60 %; 90 steps all of it.
+  EXPECT_EQ(used_percent(54 * FRAMES_PER_STEP, 20), 60);
+  EXPECT_EQ(used_percent(90 * FRAMES_PER_STEP, 20), 100);
 }
 
 TEST(Solver, TinyBoardsWithKnownAnswers) {
@@ -291,6 +292,68 @@ TEST(Figures, CentringOfTheTileBox) {
   }
 }
 
+TEST(Analysis, FiguresOfSmallLevels) {
+  struct {
+    const char *rows, *moves;
+    int decisions, forced, rest, horizon;
+    long states, dead, routes;
+  } cases[] = {
+      // A plain line: the only mistake is stepping back onto the start, and that is no
+      // decision; it shows at once.
+      {"S1111#", "RRRRR", 0, 3, 4, 1, 6, 1, 1},
+      // A ring round a start in its middle: two ways round win, the top first loses, but only
+      // after the robot has walked most of the ring.
+      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 12, 142, 119, 4},
+      // Walking to and fro on solid tiles is no decision either; the one trap is the tail.
+      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 1, 5, 2, 1},
+  };
+  for (auto &c : cases) {
+    LevelFigures f = level_figures(parse_ok(level(c.rows, c.moves)), 100000);
+    EXPECT_EQ(f.complete, 1) << c.rows;
+    EXPECT_EQ(f.winnable, 1) << c.rows;
+    EXPECT_EQ(f.steps, (int)strlen(c.moves)) << c.rows;
+    EXPECT_EQ(f.decisions, c.decisions) << c.rows;
+    EXPECT_EQ(f.forced_max, c.forced) << c.rows;
+    EXPECT_EQ(f.unsafe_max, c.rest) << c.rows;
+    EXPECT_EQ(f.horizon, c.horizon) << c.rows;
+    EXPECT_EQ(f.states, c.states) << c.rows;
+    EXPECT_EQ(f.dead, c.dead) << c.rows;
+    EXPECT_EQ(f.routes, c.routes) << c.rows;
+    EXPECT_EQ(f.capped, 0) << c.rows;
+    EXPECT_DOUBLE_EQ(f.difficulty, puzzle_difficulty(f.decisions, (double)f.dead / f.states, f.horizon));
+  }
+}
+
+TEST(Analysis, CapAndLostLevels) {
+  // A field of doubles has far more positions than the cap: the figures say so.
+  std::string rows;
+  for (int y = 0; y < 6; y++) rows += std::string(y ? "" : "S") + std::string(y ? 20 : 19, '2') + "\n";
+  LevelFigures f = level_figures(parse_ok(level(rows.c_str(), "R")), 500);
+  EXPECT_EQ(f.capped, 1);
+  EXPECT_EQ(f.winnable, -1);
+  EXPECT_LE(f.states, 500);
+  // Two tails: proven lost, every position dead.
+  f = level_figures(parse_ok(level("S11\n..1\n..1#\n..1\n..1", "R")), 100000);
+  EXPECT_EQ(f.winnable, 0);
+  EXPECT_EQ(f.routes, 0);
+  EXPECT_EQ(f.dead, f.states);
+}
+
+TEST(Analysis, LikenessOfLayoutsAndIdeas) {
+  LevelSource a = parse_ok(level("S1111#", "R")), b = a, c = parse_ok(level("S>|\n..1\n..#", "R"));
+  a.idea = b.idea = "the arrow pushes you past the gap";
+  EXPECT_DOUBLE_EQ(level_similarity(a, b), 1.0);
+  // The same layout moved elsewhere on the field is the same layout.
+  LevelSource moved = parse_ok(level("\n\n....S1111#", "R"));
+  moved.idea = a.idea;
+  EXPECT_DOUBLE_EQ(level_similarity(a, moved), 1.0);
+  b.idea = "double tiles crossed twice";
+  EXPECT_DOUBLE_EQ(level_similarity(a, b), 0.5);  // layout alone
+  c.idea = "double tiles crossed in the right order";
+  EXPECT_LT(level_similarity(a, c), 0.3);
+  EXPECT_GT(level_similarity(b, c), level_similarity(a, c));
+}
+
 // zblsolve itself on broken sources: each is refused with the reason, never a crash.
 TEST(Zblsolve, RejectsBadSourcesWithTheirLine) {
   struct {
@@ -321,6 +384,71 @@ TEST(Zblsolve, RejectsBadSourcesWithTheirLine) {
   }
 }
 
+namespace {
+
+// Runs zblsolve with args on sources written to a fresh folder; the exit code and output.
+int zblsolve_on(const std::string &args, const std::vector<std::pair<std::string, std::string>> &files,
+                std::string *out) {
+  static int run = 0;
+  std::string dir = testing::TempDir() + "zblsolve_rules_" + std::to_string(run++);
+  std::string cmd = "mkdir -p '" + dir + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+  std::string paths;
+  for (auto &f : files) {
+    std::ofstream(dir + "/" + f.first) << f.second;
+    paths += " '" + dir + "/" + f.first + "'";
+  }
+  cmd = std::string("'") + ZBLSOLVE_BIN + "' " + args + paths + " 2>&1";
+  FILE *p = popen(cmd.c_str(), "r");
+  EXPECT_TRUE(p);
+  out->clear();
+  char buf[256];
+  while (p && fgets(buf, sizeof buf, p)) *out += buf;
+  int rc = p ? pclose(p) : -1;
+  cmd = "rm -rf '" + dir + "'";
+  EXPECT_EQ(system(cmd.c_str()), 0);
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string with_idea(const std::string &text, const char *idea) { return "idea: " + std::string(idea) + "\n" + text; }
+
+}  // namespace
+
+// The rules of an enforced set: each broken rule stops the run with its reason; the same
+// levels pass when the set is not enforced.
+TEST(Zblsolve, EnforcedRulesNameWhatIsBroken) {
+  std::string ring = level("#1111\n1..S1\n1111#", "RULLLLDDRRRU"), line = level("S1111#", "RRRRR");
+  // A winding line of singles with nowhere to rest, and a wide ring whose wrong start shows late.
+  std::string snake = level("S1111111111111111111\n...................1\n11111111111111111111\n1\n1111#",
+                            "RRRRRRRRRRRRRRRRRRRDDLLLLLLLLLLLLLLLLLLLDDRRRR");
+  std::string wide = level("#11111111111\n1.........S1\n11111111111#", "RULLLLLLLLLLLDDRRRRRRRRRRU");
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"lev001.txt", with_idea(ring, "round the ring")},
+      {"lev002.txt", with_idea(ring, "round the ring")},
+      {"lev003.txt", with_idea(ring, "round the ring")},
+      {"lev004.txt", with_idea(line, "a line")},
+      {"lev005.txt", line},
+      {"lev011.txt", with_idea(snake, "a snake")},
+      {"lev012.txt", with_idea(wide, "a wide ring")},
+  };
+  std::string out;
+  EXPECT_EQ(zblsolve_on("--enforce classic", files, &out), 1);
+  const char *want[] = {
+      "lev004.txt: a forced walk: 0 real decisions, fewer than 2",
+      "lev005.txt: no idea: line",
+      "lev002.txt: as alike as 1.00 to lev001",
+      "lev005.txt: the 4-level average of the difficulty falls",
+      "lev011.txt: 45 steps of the route without a permanent tile to rest on, more than 40",
+      "lev012.txt: a fatal mistake shows only after",
+  };
+  for (const char *w : want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n" << out;
+  EXPECT_EQ(out.find("lev001.txt: a forced"), std::string::npos) << out;  // levels 1-3 may be walks
+  EXPECT_EQ(zblsolve_on("", files, &out), 0) << out;
+  // The main set also needs six levels against the clock.
+  EXPECT_EQ(zblsolve_on("--enforce main", {{"zibo-001.txt", with_idea(line, "a line")}}, &out), 1);
+  EXPECT_NE(out.find("main set: 0 levels need 70% of their time or more, fewer than 6"), std::string::npos) << out;
+}
+
 // Every shipped level: the source parses, its solution wins with its last move inside the
 // time margin, the search does not prove it impossible, and the compiled file matches.
 TEST(ShippedLevels, AllEightyAreProven) {
@@ -337,7 +465,7 @@ TEST(ShippedLevels, AllEightyAreProven) {
       EXPECT_EQ(r.moves_done, (int)src.solution.size()) << name;
       Board b;
       board_from_level(&b, src);
-      EXPECT_TRUE(fits_time(r.frames, b.limit)) << name;
+      EXPECT_LE(used_percent(r.frames, b.limit), 100) << name;
       EXPECT_NE(solve_level(b, 20000).solved, 0) << name;
       unsigned char bytes[LV_FILE_SIZE];
       level_to_bytes(src, bytes);
@@ -369,7 +497,7 @@ LevelSource shipped_source(const SetInfo &s, int i) {
   return src;
 }
 
-// Difficulty per level from the published table (its last column).
+// Difficulty per level from the published table (the column before the last).
 std::map<std::string, double> published_difficulty() {
   std::map<std::string, double> out;
   std::istringstream in(read_file(std::string(LEVEL_SRC_DIR) + "/FIGURES.md"));
@@ -377,9 +505,17 @@ std::map<std::string, double> published_difficulty() {
   while (std::getline(in, line)) {
     if (line.rfind("| zibo-", 0) != 0 && line.rfind("| lev", 0) != 0) continue;
     size_t last = line.find_last_of('|', line.size() - 2);
-    out[line.substr(2, line.find(' ', 2) - 2)] = atof(line.c_str() + last + 1);
+    size_t before = line.find_last_of('|', last - 1);
+    if (before == std::string::npos) continue;
+    out[line.substr(2, line.find(' ', 2) - 2)] = atof(line.c_str() + before + 1);
   }
   return out;
+}
+
+// Sets whose rules the build enforces.
+bool enforced(const SetInfo &s) {
+  std::string sets = LEVEL_RULE_SETS;
+  return sets.find(s.dir[1] == 'n' ? "main" : "classic") != std::string::npos;
 }
 
 }  // namespace
@@ -399,6 +535,7 @@ TEST(ShippedLevels, EveryLayoutIsCentred) {
 TEST(ShippedLevels, DifficultyRisesThroughEachSet) {
   std::map<std::string, double> diff = published_difficulty();
   for (const SetInfo &s : kSets) {
+    if (!enforced(s)) continue;  // a set still in the works is measured, not yet ordered
     std::vector<double> d;
     for (int i = 1; i <= s.count; i++) {
       ASSERT_TRUE(diff.count(shipped_name(s, i))) << shipped_name(s, i);

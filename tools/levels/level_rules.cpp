@@ -124,11 +124,6 @@ double solution_seconds(int frames) { return (double)frames / FRAMES_PER_SECOND;
 
 int usable_seconds(int limit) { return limit - 2; }
 
-int fits_time(int frames, int limit) {
-  // frames / 30 <= 0.6 * usable, kept in integers.
-  return frames * 10 <= usable_seconds(limit) * FRAMES_PER_SECOND * 6;
-}
-
 namespace {
 
 // Whole-board key: robot cell plus type and state of every cell that can change.

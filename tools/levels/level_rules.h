@@ -56,8 +56,6 @@ double solution_seconds(int frames);
 // Time a player really has: the limit less the second taken in the first frame and up to
 // one more for the clock phase.
 int usable_seconds(int limit);
-// The solution fits with the margin the shipped levels keep: at most 60% of usable time.
-int fits_time(int frames, int limit);
 
 struct SolveStats {
   int solved;         // 1 found, 0 proven impossible, -1 search budget exhausted

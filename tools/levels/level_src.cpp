@@ -101,6 +101,7 @@ char record_char(const LevelRecord &r) {
 bool parse_level_text(const std::string &text, LevelSource *out, std::string *err, bool need_solution) {
   out->title.clear();
   out->tileset = 0;
+  out->idea.clear();
   out->solution.clear();
   memset(out->rec, 0, sizeof out->rec);
   std::istringstream in(text);
@@ -113,8 +114,7 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
     if (rows >= 0 && rows < LV_H) {
       if (line.size() != LV_W) return fail(err, lineno, "grid rows need 20 characters");
       for (int x = 0; x < LV_W; x++)
-        if (!char_record(line[x], &out->rec[rows][x]))
-          return fail(err, lineno, "unknown tile " + shown_char(line[x]));
+        if (!char_record(line[x], &out->rec[rows][x])) return fail(err, lineno, "unknown tile " + shown_char(line[x]));
       rows++;
       continue;
     }
@@ -126,6 +126,8 @@ bool parse_level_text(const std::string &text, LevelSource *out, std::string *er
     if (key == "title:") {
       out->title = trim(t.substr(6));
       have_title = !out->title.empty();
+    } else if (key == "idea:") {
+      out->idea = trim(t.substr(5));
     } else if (key == "solution:") {
       std::string rest = t.substr(9), moves;
       for (char c : rest) {
@@ -206,6 +208,7 @@ bool level_from_bytes(const unsigned char *buf, int size, LevelSource *out) {
 std::string level_to_text(const LevelSource &src) {
   static const char *const sets[4] = {"", "1", "2", "classic"};
   std::string s = "title: " + src.title + "\n", extra;
+  if (!src.idea.empty()) s += "idea: " + src.idea + "\n";
   if (src.tileset >= 1 && src.tileset <= 3) s += std::string("tileset: ") + sets[src.tileset] + "\n";
   s += "grid:\n";
   for (int y = 0; y < LV_H; y++) {

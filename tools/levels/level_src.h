@@ -18,6 +18,7 @@ struct LevelRecord {
 struct LevelSource {
   std::string title;
   int tileset = 0;              // optional "tileset:" line: 1, 2, 3 (classic); 0 when absent
+  std::string idea;             // the designer's one-line idea; not compiled
   std::string solution;         // moves U, D, L, R
   LevelRecord rec[LV_H][LV_W];  // [row][column], 0-based
 };

@@ -20,7 +20,7 @@ def read_figures(path):
     for line in open(path):
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
         if len(cells) > 10 and re.match(r'^(zibo|lev)-?\d+$', cells[0]):
-            rows[cells[0]] = float(cells[-1])
+            rows[cells[0]] = float(cells[-2])  # difficulty: the column before "Alike"
     return rows
 
 

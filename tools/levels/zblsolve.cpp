@@ -1,10 +1,11 @@
-// zblsolve: proves levels and publishes their figures.
-//   zblsolve [--budget N] [--move-budget N] [--table FILE] SOURCE...
-//       check shipped solutions, search each level, size up the route (traps, decisions;
-//       the move budget bounds the search behind each move), write the figures table
+// zblsolve: proves levels, measures them and checks the level rules.
+//   zblsolve [--cap N] [--enforce SET]... [--table FILE] SOURCE...
+//       replay each shipped solution, search each level's whole play (at most N positions)
+//       and write the figures table (levels of sets not enforced: N / 20); with --enforce main or --enforce classic the
+//       rules below are checked for the levels of that set (zibo-NNN: main, levNNN: classic)
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
-// Exit 1 when a level fails: bad source, shipped solution not winning or too slow, or
-// the search proves no solution.
+// Exit 1 when a level fails: bad source, shipped solution not winning, no win possible,
+// or a rule of an enforced set broken.
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,22 +14,36 @@
 #include <string>
 #include <vector>
 
-#include "figures.h"
+#include "analysis.h"
 #include "level_rules.h"
 
 namespace {
 
+// The level rules of an enforced set.
+const int kFirstPuzzle = 4;       // from here on no level is a forced walk
+const int kMinDecisions = 2;      // real decisions a level needs
+const int kMaxForced = 25;        // longest run of forced moves
+const int kFirstFair = 11;        // from here on mistakes show early and rests come often
+const int kMaxHorizon = 20;       // tile visits until a fatal mistake shows
+const int kMaxUnsafe = 40;        // steps of the route between two permanent tiles
+const int kMaxUsed = 90;          // share of the usable time a route may need (a player is no robot)
+const int kLongUsed = 70;         // a level against the clock needs at least this share
+const int kMinClockLevels = 6;    // main set: levels against the clock
+const double kMaxLikeness = 0.6;  // two levels of a set this alike are copies
+
 struct Row {
-  std::string name, title;
-  int singles, doubles, limit, steps, pushes;
-  double seconds;
-  int used_pct;
-  long nodes, dead_ends;
-  int search;  // SolveStats::solved
-  double choice;
-  int traps, decisions, undecided;
-  double difficulty;
+  std::string path, name, title, idea;
+  int set;     // 0 main, 1 classic, 2 neither
+  int number;  // level number in its set
+  LevelSource src;
+  int singles, doubles, limit, pushes, used;
+  LevelFigures fg;
+  std::string alike;
+  double likeness;
+  bool ok;
 };
+
+const char *kSetName[3] = {"main", "classic", "other"};
 
 std::string base_name(const std::string &path) {
   std::string s = path.substr(path.find_last_of('/') + 1);
@@ -36,17 +51,24 @@ std::string base_name(const std::string &path) {
   return s;
 }
 
-bool check_level(const char *path, long budget, long move_budget, Row *row) {
-  LevelSource src;
+bool load_row(const char *path, long cap, Row *row) {
   std::string err;
-  if (!load_level_source(path, &src, &err)) {
+  row->path = path;
+  row->name = base_name(path);
+  row->set = 2;
+  row->number = 0;
+  if (sscanf(row->name.c_str(), "zibo-%d", &row->number) == 1)
+    row->set = 0;
+  else if (sscanf(row->name.c_str(), "lev%d", &row->number) == 1)
+    row->set = 1;
+  if (!load_level_source(path, &row->src, &err)) {
     fprintf(stderr, "zblsolve: %s\n", err.c_str());
     return false;
   }
+  row->title = row->src.title;
+  row->idea = row->src.idea;
   Board b;
-  board_from_level(&b, src);
-  row->name = base_name(path);
-  row->title = src.title;
+  board_from_level(&b, row->src);
   row->singles = row->doubles = 0;
   for (int y = 1; y <= LV_H; y++)
     for (int x = 1; x <= LV_W; x++) {
@@ -54,139 +76,251 @@ bool check_level(const char *path, long budget, long move_budget, Row *row) {
       row->doubles += b.type[y][x] == 2;
     }
   row->limit = b.limit;
-  Replay rp = replay_solution(src, src.solution);
+  Replay rp = replay_solution(row->src, row->src.solution);
+  row->pushes = rp.pushes;
+  row->used = used_percent(rp.frames, b.limit);
   bool ok = true;
   if (rp.result != MOVE_WON) {
     static const char *what[] = {"refused", "ends before the level is won", "falls", "won", "rides an arrow loop"};
     fprintf(stderr, "zblsolve: %s: shipped solution %s at move %d\n", path, what[rp.result],
             rp.moves_done + (rp.result == MOVE_REFUSED ? 1 : 0));
     ok = false;
-  } else if (rp.moves_done != (int)src.solution.size()) {
+  } else if (rp.moves_done != (int)row->src.solution.size()) {
     fprintf(stderr, "zblsolve: %s: shipped solution has moves after the win\n", path);
     ok = false;
-  } else if (!fits_time(rp.frames, b.limit)) {
-    fprintf(stderr, "zblsolve: %s: solution takes %.1f s, more than 60%% of %d s\n", path, solution_seconds(rp.frames),
-            usable_seconds(b.limit));
+  } else if (row->used > 100) {
+    fprintf(stderr, "zblsolve: %s: solution takes %.1f s, more than the usable %d s\n", path,
+            solution_seconds(rp.frames), usable_seconds(b.limit));
     ok = false;
   }
-  row->steps = rp.moves_done;
-  row->pushes = rp.pushes;
-  row->seconds = solution_seconds(rp.frames);
-  row->used_pct = (int)lround(100.0 * row->seconds / usable_seconds(b.limit));
-  SolveStats st = solve_level(b, budget);
-  row->search = st.solved;
-  row->nodes = st.nodes;
-  row->dead_ends = st.dead_ends;
-  if (st.solved == 0) {
+  if (!ok) return false;  // the figures walk the shipped solution: only a sound one
+  row->fg = level_figures(row->src, cap);
+  if (row->fg.winnable == 0) {
     fprintf(stderr, "zblsolve: %s: the search finds no solution\n", path);
-    ok = false;
-  } else if (st.solved == 1) {
-    Replay check = replay_solution(src, st.moves);
-    if (check.result != MOVE_WON) {
-      fprintf(stderr, "zblsolve: %s: search solution does not replay\n", path);
-      ok = false;
-    }
+    return false;
   }
-  if (!ok) return false;  // the route figures walk the shipped solution: only a sound one
-  RouteFigures fg = route_figures(src, move_budget);
-  row->choice = mean_choice(fg);
-  row->traps = fg.traps;
-  row->decisions = fg.decisions;
-  row->undecided = fg.undecided;
-  row->difficulty = difficulty(fg.traps, fg.decisions, row->steps);
+  return true;
+}
+
+// The rules of an enforced set, for one level.
+bool check_rules(const Row &r) {
+  bool ok = true;
+  auto fail = [&](const std::string &why) {
+    fprintf(stderr, "zblsolve: %s: %s\n", r.path.c_str(), why.c_str());
+    ok = false;
+  };
+  auto n = [](long v) { return std::to_string(v); };
+  const LevelFigures &f = r.fg;
+  if (r.idea.empty()) fail("no idea: line");
+  if (f.capped) fail("the search met its cap of " + n(f.states) + " positions");
+  if (r.used > kMaxUsed) fail("the route needs " + n(r.used) + "% of the usable time, more than " + n(kMaxUsed) + "%");
+  if (r.number >= kFirstPuzzle) {
+    if (f.decisions < kMinDecisions)
+      fail("a forced walk: " + n(f.decisions) + " real decisions, fewer than " + n(kMinDecisions));
+    if (f.forced_max > kMaxForced) fail(n(f.forced_max) + " forced moves in a row, more than " + n(kMaxForced));
+  }
+  if (r.number >= kFirstFair) {
+    if (f.horizon > kMaxHorizon)
+      fail("a fatal mistake shows only after " + n(f.horizon) + " tile visits, more than " + n(kMaxHorizon));
+    if (f.unsafe_max > kMaxUnsafe)
+      fail(n(f.unsafe_max) + " steps of the route without a permanent tile to rest on, more than " + n(kMaxUnsafe));
+  }
   return ok;
 }
 
-void write_table(FILE *f, const std::vector<Row> &rows) {
+// Rules between the levels of an enforced set: no copies, a rising curve, the clock.
+bool check_set(const std::vector<Row> &rows, int set) {
+  bool ok = true;
+  std::vector<const Row *> lv;
+  for (const Row &r : rows)
+    if (r.set == set) lv.push_back(&r);
+  for (const Row *r : lv)
+    if (r->likeness > kMaxLikeness) {
+      fprintf(stderr, "zblsolve: %s: as alike as %.2f to %s (at most %.2f)\n", r->path.c_str(), r->likeness,
+              r->alike.c_str(), kMaxLikeness);
+      ok = false;
+    }
+  double prev = -1e9;
+  for (size_t i = 0; i + 4 <= lv.size(); i++) {
+    double ma = 0;
+    for (size_t k = i; k < i + 4; k++) ma += lv[k]->fg.difficulty / 4;
+    if (ma + 1e-9 < prev) {
+      fprintf(stderr, "zblsolve: %s: the 4-level average of the difficulty falls (%.2f after %.2f)\n",
+              lv[i + 3]->path.c_str(), ma, prev);
+      ok = false;
+    }
+    prev = ma;
+  }
+  if (set == 0) {
+    int clock = 0;
+    for (const Row *r : lv) clock += r->used >= kLongUsed;
+    if (clock < kMinClockLevels) {
+      fprintf(stderr, "zblsolve: main set: %d levels need %d%% of their time or more, fewer than %d\n", clock,
+              kLongUsed, kMinClockLevels);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// Each level's most alike neighbour in its own set.
+void find_alike(std::vector<Row> &rows) {
+  for (Row &a : rows) {
+    a.likeness = 0;
+    for (const Row &b : rows) {
+      if (&a == &b || a.set != b.set || !a.ok || !b.ok) continue;
+      double s = level_similarity(a.src, b.src);
+      if (s > a.likeness) {
+        a.likeness = s;
+        a.alike = b.name;
+      }
+    }
+  }
+}
+
+double correlation(const std::vector<double> &x, const std::vector<double> &y) {
+  double n = (double)x.size(), sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+  for (size_t i = 0; i < x.size(); i++) {
+    sx += x[i];
+    sy += y[i];
+    sxx += x[i] * x[i];
+    syy += y[i] * y[i];
+    sxy += x[i] * y[i];
+  }
+  double d = sqrt(n * sxx - sx * sx) * sqrt(n * syy - sy * sy);
+  return d > 0 ? (n * sxy - sx * sy) / d : 0.0;
+}
+
+void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) {
   fprintf(f, "# Level figures\n\n");
   fprintf(f,
-          "Generated by `zblsolve --table`; do not edit. Steps and time are those of the "
-          "shipped solution at 6 frames per step and 5 per arrow push (30 frames a "
-          "second); *used* is that time as a share of the usable limit (limit - 2 s). "
-          "*Nodes* and *dead ends* are counted by the depth-first search until its first "
-          "solution (\">\" when its budget ran out first); *choice* is the mean number of "
-          "moves that are neither refused nor falling at each point of the shipped "
-          "solution. *Traps* counts the points of the shipped solution where a legal move "
-          "that does not fall leaves a level that can no longer be won, *decisions* the "
-          "points with two or more moves that keep it winnable; *T/10* and *D/10* are both "
-          "per 10 steps; *unsettled* counts the moves the search could not judge within its "
-          "budget (counted as neither). *Difficulty* is traps + decisions + (traps + "
-          "decisions) per 10 steps. README.md says how each figure is found.\n\n");
-  fprintf(f,
-          "| Level | Title | Single | Double | Limit s | Steps | Pushes | Time s | Used %% "
-          "| Nodes | Dead ends | Choice | Traps | Decisions | T/10 | D/10 | Unsettled | Difficulty |\n");
-  fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-  for (const Row &r : rows)
-    fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %.1f | %d | %s%ld | %ld | %.2f | %d | %d | %.1f | %.1f | %d | %.1f |\n",
-            r.name.c_str(), r.title.c_str(), r.singles, r.doubles, r.limit, r.steps, r.pushes, r.seconds,
-            r.used_pct, r.search < 0 ? ">" : "", r.nodes, r.dead_ends, r.choice, r.traps, r.decisions,
-            per_ten(r.traps, r.steps), per_ten(r.decisions, r.steps), r.undecided, r.difficulty);
+          "Generated by `zblsolve --table`; do not edit. assets/levels/README.md says how each figure "
+          "is found. *Steps*, *pushes* and *used* are those of the shipped route (used: its time as a "
+          "share of the usable limit, limit - 2 s). *Decisions*: points of the route with two or more "
+          "open moves where one loses the level. *Dead*: share of reachable positions from which the "
+          "level is lost. *Horizon*: most tile visits a fatal mistake on the route allows before it "
+          "shows. *Forced*: longest run of moves with no other open move. *Rest*: longest stretch of "
+          "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
+          "*Difficulty* = decisions + 10 x dead + horizon / 2. *Alike*: the most alike level of the "
+          "same set, layout and idea together (0 to 1).\n",
+          ROUTES_CAP);
+  for (int set = 0; set < 3; set++) {
+    std::vector<const Row *> lv;
+    for (const Row &r : rows)
+      if (r.set == set) lv.push_back(&r);
+    if (lv.empty()) continue;
+    fprintf(f, "\n## The %s set%s\n\n", kSetName[set], set < 2 && enforced[set] ? "" : " (rules not enforced)");
+    fprintf(f,
+            "| Level | Title | Single | Double | Limit s | Steps | Pushes | Used %% | Decisions | Dead %% | "
+            "Horizon | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
+    fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    std::vector<double> steps, diff;
+    for (const Row *r : lv) {
+      const LevelFigures &g = r->fg;
+      double dead = g.states ? 100.0 * g.dead / g.states : 0.0;
+      char routes[32];
+      snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
+      fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %d | %d | %.0f | %d | %d | %d | %s | %s%ld | %.1f | %s %.2f |\n",
+              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used,
+              g.decisions, dead, g.horizon, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states,
+              g.difficulty, r->alike.c_str(), r->likeness);
+      steps.push_back(g.steps);
+      diff.push_back(g.difficulty);
+    }
+    fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f.\n", correlation(steps, diff));
+    bool any_idea = false;
+    for (const Row *r : lv) any_idea = any_idea || !r->idea.empty();
+    if (!any_idea) continue;
+    fprintf(f, "\n| Level | Idea |\n|---|---|\n");
+    for (const Row *r : lv) fprintf(f, "| %s | %s |\n", r->name.c_str(), r->idea.c_str());
+  }
+}
+
+int find_main(const std::vector<const char *> &files, long budget) {
+  int rc = 0;
+  for (const char *path : files) {
+    LevelSource src;
+    std::string err;
+    if (!load_level_source(path, &src, &err)) {
+      fprintf(stderr, "zblsolve: %s\n", err.c_str());
+      return 1;
+    }
+    Board b;
+    board_from_level(&b, src);
+    SolveStats st = solve_level(b, budget);
+    printf("%s: %s nodes=%ld dead_ends=%ld\n", path,
+           st.solved == 1   ? "solved"
+           : st.solved == 0 ? "unsolvable"
+                            : "undecided",
+           st.nodes, st.dead_ends);
+    if (st.solved == 1) printf("solution: %s\n", st.moves.c_str());
+    if (st.solved != 1) rc = 1;
+  }
+  return rc;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  long budget = 200000, move_budget = 20000;
+  long budget = 200000, cap = 400000;
   const char *table = nullptr;
-  bool find = false, help = false;
+  bool find = false, help = false, enforced[2] = {false, false};
   std::vector<const char *> files;
   for (int i = 1; i < argc; i++) {
-    if (!strcmp(argv[i], "--budget") && i + 1 < argc)
+    if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
       budget = atol(argv[++i]);
-    else if (!strcmp(argv[i], "--move-budget") && i + 1 < argc)
-      move_budget = atol(argv[++i]);
-    else if (!strcmp(argv[i], "--table") && i + 1 < argc)
+    } else if (!strcmp(argv[i], "--cap") && i + 1 < argc) {
+      cap = atol(argv[++i]);
+    } else if (!strcmp(argv[i], "--table") && i + 1 < argc) {
       table = argv[++i];
-    else if (!strcmp(argv[i], "--find"))
+    } else if (!strcmp(argv[i], "--enforce") && i + 1 < argc) {
+      const char *s = argv[++i];
+      if (!strcmp(s, "main")) {
+        enforced[0] = true;
+      } else if (!strcmp(s, "classic")) {
+        enforced[1] = true;
+      } else if (*s) {
+        fprintf(stderr, "zblsolve: --enforce takes main or classic\n");
+        return 2;
+      }
+    } else if (!strcmp(argv[i], "--find")) {
       find = true;
-    else if (!strcmp(argv[i], "--help"))
+    } else if (!strcmp(argv[i], "--help")) {
       help = true;
-    else
+    } else {
       files.push_back(argv[i]);
+    }
   }
   // The usage names the command as it was started (zibo-zblsolve when installed).
   const char *self = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
   if (help || files.empty()) {
-    fprintf(help ? stdout : stderr, "usage: %s [--find] [--budget N] [--move-budget N] [--table FILE] SOURCE...\n",
-            self);
+    fprintf(help ? stdout : stderr,
+            "usage: %s [--find] [--budget N] [--cap N] [--enforce main|classic] [--table FILE] SOURCE...\n", self);
     return help ? 0 : 2;
   }
-  if (find) {
-    int rc = 0;
-    for (const char *path : files) {
-      LevelSource src;
-      std::string err;
-      if (!load_level_source(path, &src, &err)) {
-        fprintf(stderr, "zblsolve: %s\n", err.c_str());
-        return 1;
-      }
-      Board b;
-      board_from_level(&b, src);
-      SolveStats st = solve_level(b, budget);
-      printf("%s: %s nodes=%ld dead_ends=%ld\n", path,
-             st.solved == 1   ? "solved"
-             : st.solved == 0 ? "unsolvable"
-                              : "undecided",
-             st.nodes, st.dead_ends);
-      if (st.solved == 1) printf("solution: %s\n", st.moves.c_str());
-      if (st.solved != 1) rc = 1;
-    }
-    return rc;
-  }
-  std::vector<Row> rows;
+  if (find) return find_main(files, budget);
+  std::vector<Row> rows(files.size());
   int failed = 0;
-  for (const char *path : files) {
-    Row r{};
-    if (!check_level(path, budget, move_budget, &r)) failed = 1;
-    rows.push_back(r);
+  for (size_t i = 0; i < files.size(); i++) {
+    // Sets whose rules are not enforced get a smaller search: their figures are for
+    // information only, and the build stays quick.
+    std::string name = base_name(files[i]);
+    bool strict = (name.compare(0, 5, "zibo-") == 0 && enforced[0]) || (name.compare(0, 3, "lev") == 0 && enforced[1]);
+    rows[i].ok = load_row(files[i], strict ? cap : cap / 20, &rows[i]);
+    if (!rows[i].ok) failed = 1;
   }
+  find_alike(rows);
+  for (const Row &r : rows)
+    if (r.ok && r.set < 2 && enforced[r.set] && !check_rules(r)) failed = 1;
+  for (int set = 0; set < 2; set++)
+    if (enforced[set] && !check_set(rows, set)) failed = 1;
   if (table) {
     FILE *f = fopen(table, "w");
     if (!f) {
       fprintf(stderr, "zblsolve: cannot write %s\n", table);
       return 1;
     }
-    write_table(f, rows);
+    write_table(f, rows, enforced);
     fclose(f);
   }
   return failed;
