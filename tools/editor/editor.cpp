@@ -625,7 +625,7 @@ int editor_main(int argc, char **argv) {
       file = argv[i];
     }
   }
-  if (play_only && (!file || access(file, F_OK) != 0)) return usage();  // --play needs a level
+  if (play_only && (!file || access(file, F_OK) != 0)) return usage(stderr);  // --play needs a level
   std::string data = find_data(given_data);
   if (pack_dir) return pack_levels(pack_dir, base ? base : (data + "/maps.ksa").c_str(), pack_out);
   if (file) {
