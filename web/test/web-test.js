@@ -152,6 +152,26 @@ async function main() {
     check(true, 'a broken level link says so');
     await page.close();
 
+    // The editor's buttons: "Share as link" gives a link holding the saved level; "Open…"
+    // loads a source file into the editor.
+    page = await open('edit.html');
+    await page.waitForFunction('window.ziboStats.firstFrameAt > 0', { timeout: 60000 });
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('link').value !== '', { timeout: 30000 });
+    const link = await page.$eval('#link', (e) => e.value);
+    const shared = await page.evaluate((l) => ZiboPage.unpackLevel(new URL(l).hash.slice('#level='.length)), link);
+    const savedNew = await readFile(page, '/zibo/new-level.txt');
+    check(link.startsWith(base + 'index.html#level=') && savedNew && shared === Buffer.from(savedNew).toString(),
+      'Share as link holds the saved level', link);
+    const input = await page.$('#open');
+    await input.uploadFile(levelOne);
+    // The page reloads with the level in its fragment.
+    await page.waitForFunction(() => location.hash.startsWith('#level=') && window.ziboStats &&
+      window.ziboStats.firstFrameAt > 0, { timeout: 60000, polling: 200 });
+    const opened = await readFile(page, '/zibo/level.txt');
+    check(opened && Buffer.from(opened).toString() === fs.readFileSync(levelOne, 'utf8'), 'Open… loads a level file');
+    await page.close();
+
     // 4. The editor paints a tile, shows a verdict and saves the source.
     page = await open('edit.html?script=editpaint.txt');
     await ended(page);
