@@ -21,7 +21,7 @@ ZLIB_OBJ := $(patsubst $(ZLIB)/%.c,$(WORK)/zlib_%.o,$(ZLIB_SRC))
 LIBS := $(WORK)/libmodplug.a $(WORK)/libz.a
 
 # Asyncify lets SDL_Delay and each frame's flip hand the thread to the page without a
-# rewrite of the game's own loops. The archives come from data/ beside the page (web/zibo.js).
+# rewrite of the game's own loops. The archives come from data/ beside the page (web/page.js).
 LINK := $(OPT) -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 \
         -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,ccall,addRunDependency,removeRunDependency \
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sENVIRONMENT=web -sMODULARIZE -sEXIT_RUNTIME=0 \

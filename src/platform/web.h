@@ -1,6 +1,6 @@
-// Browser back end: the part of SDL 1.2 and SDL_mixer the game uses, on a canvas, the page's
+// Browser back end: the subset of SDL 1.2 and SDL_mixer the game uses, on a canvas, the page's
 // input events and a Web Audio callback. Built only by scripts/web.sh (Emscripten); the page's
-// glue (web/zibo.js) calls the functions below, everything else is reached through SDL's API.
+// glue (web/page.js) calls the functions below, everything else is reached through SDL's API.
 #ifndef ZIBO_WEB_H
 #define ZIBO_WEB_H
 

@@ -1,6 +1,6 @@
 // Browser back end, video and input: the SDL 1.2 calls the game makes, on plain memory
 // surfaces with SDL's own pixel rules (so every frame is the same as on a handheld), shown on
-// the page's canvas at each flip. Events come from the page (web/zibo.js) through the web_*
+// the page's canvas at each flip. Events come from the page (web/page.js) through the web_*
 // entry points. Only the Emscripten build compiles this.
 #ifdef __EMSCRIPTEN__
 #include <SDL/SDL.h>

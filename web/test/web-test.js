@@ -152,6 +152,37 @@ async function main() {
     check(true, 'a broken level link says so');
     await page.close();
 
+    // The editor's buttons: "Share as link" gives a link holding the saved level; "Open…"
+    // loads a source file into the editor.
+    page = await open('edit.html');
+    await page.waitForFunction('window.ziboStats.firstFrameAt > 0', { timeout: 60000 });
+    await page.click('#share');
+    await page.waitForFunction(() => document.getElementById('link').value !== '', { timeout: 30000 });
+    const link = await page.$eval('#link', (e) => e.value);
+    const shared = await page.evaluate((l) => ZiboPage.unpackLevel(new URL(l).hash.slice('#level='.length)), link);
+    const savedNew = await readFile(page, '/zibo/new-level.txt');
+    check(link.startsWith(base + 'index.html#level=') && savedNew && shared === Buffer.from(savedNew).toString(),
+      'Share as link holds the saved level', link);
+    const input = await page.$('#open');
+    await input.uploadFile(levelOne);
+    // The page reloads with the level in its fragment.
+    await page.waitForFunction(() => location.hash.startsWith('#level=') && window.ziboStats &&
+      window.ziboStats.firstFrameAt > 0, { timeout: 60000, polling: 200 });
+    const opened = await readFile(page, '/zibo/level.txt');
+    check(opened && Buffer.from(opened).toString() === fs.readFileSync(levelOne, 'utf8'), 'Open… loads a level file');
+    // The real pointer and keys: a right click erases the tile in column 5, row 6; Ctrl+S saves.
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.mouse.click(box.x + 32 * 4 + 16, box.y + 96 + 32 * 5 + 16, { button: 'right' });
+    await new Promise((r) => setTimeout(r, 300));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('s');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => window.ziboStats.trace.some((l) => /saved/.test(l)), { timeout: 30000 });
+    const erased = Buffer.from(await readFile(page, '/zibo/level.txt')).toString().split('\n');
+    const row6 = erased[erased.indexOf('grid:') + 6] || '';
+    check(row6 === '...S.1111111111#....', 'a right click erases a tile and Ctrl+S saves', JSON.stringify(row6));
+    await page.close();
+
     // 4. The editor paints a tile, shows a verdict and saves the source.
     page = await open('edit.html?script=editpaint.txt');
     await ended(page);
@@ -204,13 +235,25 @@ async function main() {
       return m.FS.readdir('/save').filter((n) => n[0] !== '.').sort().join(' ');
     });
     check(saves === 'zibo.cfg zibo.hi', 'a save from the page writes both files', saves);
-    await page.keyboard.press('Enter');
+    // A gamepad (as the page reads it each frame): button 0 starts, the d-pad walks level 1.
+    const pad = (bits) => page.evaluate((b) => window.ziboModule._web_gamepad(b, 0, 0), bits);
+    await pad(1);
+    await new Promise((r) => setTimeout(r, 200));
+    await pad(0);
     await new Promise((r) => setTimeout(r, 400));
     await page.keyboard.press('Enter');
     await page.evaluate(() => Object.assign(window.ziboStats, { frames: 0, frameMsSum: 0, frameMsMax: 0 }));
-    await page.keyboard.down('ArrowRight');
+    await pad(1 << 15);
     await new Promise((r) => setTimeout(r, 3000));
-    await page.keyboard.up('ArrowRight');
+    await pad(0);
+    await new Promise((r) => setTimeout(r, 300));
+    await pad(1);  // confirms the win
+    await new Promise((r) => setTimeout(r, 300));
+    await pad(0);
+    await new Promise((r) => setTimeout(r, 300));
+    const padWon = await page.evaluate(() => window.ziboStats.trace.some((l) => / won 1 /.test(l + ' ')));
+    check(padWon, 'a gamepad starts the game and walks level 1 to its end',
+      (await page.evaluate(() => window.ziboStats.trace.slice(-6))).join(' | '));
     const s = await page.evaluate(() => window.ziboStats);
     console.log(`figure: first frame ${Math.round(firstFrame)} ms after navigation, menu at ${Math.round(s.menuAt)} ms ` +
       `with the intro skipped by keys (page script ran at ${Math.round(s.startedAt)} ms)`);
