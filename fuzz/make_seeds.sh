@@ -21,8 +21,9 @@ cp "$src"/assets/sfx/*.sfx "$out/effect_source/"
 cp "$src"/assets/music/*.song "$out/song_source/"
 # A highscore file: six scores, six names.
 printf '\x39\x02\0\0\xd5\x01\0\0\x71\x01\0\0\x0d\x01\0\0\xa9\0\0\0\x45\0\0\0ROBOT\0\0ZIBO\0\0\0MARVOK\0ACE\0\0\0\0KID\0\0\0\0MAX\0\0\0\0' >"$out/highscore/table.hi"
-# The picture sources, all three in one input, and each alone in its place.
+# The picture sources, all five in one input, and some alone in their place.
 g=$src/assets/gfx
-{ cat "$g/glyphs5x7.txt"; printf '%%%%\n'; cat "$g/robot.txt"; printf '%%%%\n'; cat "$g/hero.txt"; } >"$out/picture_source/all.txt"
+{ cat "$g/glyphs5x7.txt"; printf '%%%%\n'; cat "$g/robot.txt"; printf '%%%%\n'; cat "$g/hero.txt"; printf '%%%%\n'
+  cat "$g/palette.txt"; printf '%%%%\n'; cat "$g/places.txt"; } >"$out/picture_source/all.txt"
 cp "$g/glyphs5x7.txt" "$out/picture_source/glyphs.txt"
 { printf '%%%%\n'; cat "$g/robot.txt"; } >"$out/picture_source/robot.txt"

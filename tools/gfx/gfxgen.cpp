@@ -58,7 +58,7 @@ static int sheet(int argc, char **argv) {
   label(out, 8, 6, glyphs, argv[6]);
   for (int i = 0; i < n; i++) {
     int x0 = 8 + (i % cols) * cw, y0 = head + 4 + (i / cols) * ch;
-    label(out, x0, y0, glyphs, names[i]);
+    label(out, x0, y0, glyphs, names[i].substr(0, size_t(std::max(1, (cw - 8) / 12))));
     for (int y = 0; y < shots[i].h * zoom; y++)
       for (int x = 0; x < shots[i].w * zoom; x++) out.set(x0 + x, y0 + caption + y, shots[i].get(x / zoom, y / zoom));
   }

@@ -10,8 +10,8 @@
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GfxSources src;
-  const char *files[4] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt"};
-  for (int i = 0; i < 4; i++) {
+  const char *files[5] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt", "/places.txt"};
+  for (int i = 0; i < 5; i++) {
     src.name[i] = asset_dir + files[i];
     if (!read_text(src.name[i], src.text[i], err)) return false;
   }
@@ -36,12 +36,19 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
       err = std::string("hero.txt lacks a 56 x 56 picture ") + need;
       return false;
     }
+  if (!parse_art(src.text[4], src.name[4], art, err)) return false;
+  for (const char *need : {"place-harbour-swell", "place-harbour-quay", "place-reef-kelp", "place-reef-coral",
+                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips"})
+    if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
+      err = std::string("places.txt lacks a 16 x 16 picture ") + need;
+      return false;
+    }
   Image robot = make_robot(art);
   out.clear();
   out.emplace_back("zibo-tiles-1", make_tiles(1));
   out.emplace_back("zibo-tiles-2", make_tiles(2));
   out.emplace_back("zibo-tiles-0", make_tiles(0));
-  out.emplace_back("zibo-texturen", make_textures());
+  out.emplace_back("zibo-texturen", make_textures(art));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));

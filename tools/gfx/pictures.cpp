@@ -7,91 +7,42 @@
 #include "fonts.h"
 #include "letterforms.h"
 
-uint32_t hsv(int h, int s, int v) {
-  h = ((h % 360) + 360) % 360;
-  int region = h / 60, rem = (h % 60) * 255 / 60;
-  int p = v * (255 - s) / 255, q = v * (255 - s * rem / 255) / 255, t = v * (255 - s * (255 - rem) / 255) / 255;
-  switch (region) {
-    case 0: return rgb(v, t, p);
-    case 1: return rgb(q, v, p);
-    case 2: return rgb(p, v, t);
-    case 3: return rgb(p, q, v);
-    case 4: return rgb(t, p, v);
-    default: return rgb(v, p, q);
-  }
-}
-
-// One 16 x 16 background cell. Every motif has a period that divides 16, so cells tile seamlessly.
-static void pattern(Image &img, int ox, int oy, int motif, int variant, uint32_t dark, uint32_t mid, uint32_t light) {
-  Rng rng(uint32_t(motif * 31 + variant * 7 + 3));
-  static const int wave[16] = {0, 1, 2, 2, 3, 2, 2, 1, 0, -1, -2, -2, -3, -2, -2, -1};
-  int ph = variant * 4;
-  for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) {
-      int u = (x + ph) & 15, v = (y + (variant & 1) * 8) & 15;
-      uint32_t c = dark;
-      switch (motif) {
-        case 0:  // soft checker
-          if (((u >> 3) ^ (v >> 3)) & 1) c = mid;
-          if ((u & 7) == 0 || (v & 7) == 0) c = mix(dark, mid, 128);
-          break;
-        case 1:  // diagonal stripes
-          if (((u + v) & 7) < 2) c = mid;
-          if (((u + v) & 7) == 0 && (variant & 2)) c = light;
-          break;
-        case 2:  // dot lattice
-          if ((u & 7) < 2 && (v & 7) < 2) c = ((u ^ v) & 8) ? light : mid;
-          break;
-        case 3: {  // bricks
-          int row = v >> 3, bx = (u + row * 8) & 15;
-          if ((v & 7) == 7 || bx == 15)
-            c = mix(dark, 0, 90);
-          else if ((v & 7) == 0 || bx == 0)
-            c = mid;
-          break;
-        }
-        case 4:  // circuit traces with pads
-          if ((v == 4 && u < 12) || (u == 11 && v >= 4 && v < 12) || (v == 12 && u >= 11) || (u == 3 && v > 4)) c = mid;
-          if ((u == 3 && v == 4) || (u == 11 && v == 12)) c = light;
-          break;
-        case 5:  // waves
-          if (((v + wave[u]) & 7) == 0) c = mid;
-          if (((v + wave[u]) & 7) == 1) c = mix(dark, mid, 100);
-          break;
-        case 6:  // speckled stone
-          c = rng.below(6) == 0 ? mid : (rng.below(12) == 0 ? light : dark);
-          break;
-        default: {  // diamond lattice
-          int d = std::abs((u & 15) - 8) + std::abs((v & 15) - 8);
-          if (d == 8) c = mid;
-          if (d == 0 || d == 16) c = light;
-          break;
-        }
-      }
-      img.set(ox + x, oy + y, c);
-    }
-}
-
 // Background families by level band (pattern columns of eight, levels 1-12, 13-24, 25-36,
-// 37-48): night harbour blues, deep reef teals, desert-ruin browns, cavern violets. Only
-// the palette's darkest steps, so every tile face stands at 3:1 or more on them.
-Image make_textures() {
+// 37-48): a night harbour in blues, a reef in teals, desert ruins in browns, a cavern in
+// violets. The motifs are drawn by hand in places.txt in three stand-in greys; here they take
+// the band's darkest palette steps, so every tile face stands at 3:1 or more on them.
+Image make_textures(const std::map<std::string, Image> &art) {
   Image img(528, 64, 0x12141E);
   static const uint32_t family[4][3] = {
-      {0x0C1430, 0x162A5C, 0x1E2230},
-      {0x08201A, 0x0E3028, 0x081E26},
-      {0x1C140C, 0x2E2014, 0x1E2230},
-      {0x140A28, 0x28144C, 0x3A0C2C},
+      {0x0C1430, 0x0C1430, 0x162A5C},
+      {0x08201A, 0x081E26, 0x0E3028},
+      {0x1C140C, 0x1C140C, 0x2E2014},
+      {0x140A28, 0x140A28, 0x28144C},
   };
-  static const int motifs[4][8] = {
-      {5, 3, 7, 0, 5, 2, 3, 7}, {5, 4, 6, 2, 5, 7, 4, 6}, {3, 1, 6, 3, 7, 1, 6, 0}, {6, 7, 1, 2, 6, 3, 7, 5}};
+  static const char *motif[4][2] = {{"place-harbour-swell", "place-harbour-quay"},
+                                    {"place-reef-kelp", "place-reef-coral"},
+                                    {"place-ruins-blocks", "place-ruins-dunes"},
+                                    {"place-cavern-crystals", "place-cavern-drips"}};
   for (int k = 0; k < 32; k++) {
-    const uint32_t *f = family[k / 8];
-    for (int j = 0; j < 4; j++) {
-      // the four rows of a column alternate which dark step is the ground
-      uint32_t dark = f[j & 1 ? 2 : 0], mid = f[1], light = f[1];
-      pattern(img, 16 * k, 16 * j, motifs[k / 8][k % 8], j, dark, mid, light);
-    }
+    int band = k / 8;
+    auto it = art.find(motif[band][k & 1]);
+    if (it == art.end()) continue;
+    const Image &m = it->second;
+    const uint32_t *f = family[band];
+    // the eight columns of a band show its two motifs at four offsets; the four rows of a
+    // column mirror the motif and swap its two grounds
+    int shift = ((k % 8) / 2) * 4;
+    for (int j = 0; j < 4; j++)
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+          int sx = (x + shift) & 15;
+          if (j & 1) sx = 15 - sx;
+          uint32_t c = m.get(sx, y), out = f[0];
+          if (c == 0x1E2230) out = j & 2 ? f[0] : f[1];
+          if (c == 0x12141E) out = j & 2 ? f[1] : f[0];
+          if (c == 0x303648) out = f[2];
+          img.set(16 * k + x, 16 * j + y, out);
+        }
   }
   // backing strip of the scroll line: near-black with a thin neutral line above and below
   // the text, which sits on rows 2 to 9; it suits every theme's ledge

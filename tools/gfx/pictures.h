@@ -19,13 +19,11 @@ struct Rng {
   int below(int n) { return int(next() % uint32_t(n)); }
 };
 
-// Colour from hue (degrees), saturation and value (0..255).
-uint32_t hsv(int h, int s, int v);
-
 // Tile sheets, 144 x 64: 0 classic, 1 first half of the levels, 2 second half.
 Image make_tiles(int set);
-// Background patterns (32 x 4 cells of 16 x 16) and the scroll strip at (512, 0); 528 x 64.
-Image make_textures();
+// Background patterns (32 x 4 cells of 16 x 16) from the place motifs of art, and the scroll
+// strip at (512, 0); 528 x 64.
+Image make_textures(const std::map<std::string, Image> &art);
 // Robot sheet, 64 x 16: down, up, left, right; built from the art sources.
 Image make_robot(const std::map<std::string, Image> &art);
 // Raster overlay, 16 x 16, with magenta holes.
