@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package zibo_VERSION_ARCH.deb: a release build, installed under /usr
-# into a staging tree, with Depends worked out by dpkg-shlibdeps from the binaries.
+# Builds the Debian package zibo_VERSION_ARCH.deb: a release build with Debian's hardening
+# flags, installed under /usr into a staging tree (programs in /usr/games, as Debian keeps
+# games), stripped, with md5sums and Depends worked out by dpkg-shlibdeps from the binaries.
 # Usage: bash scripts/package-deb.sh [BUILD_DIR [OUT_DIR]]
-#   BUILD_DIR defaults to build-deb (configured and built when needed), OUT_DIR to BUILD_DIR.
+#   BUILD_DIR defaults to build-deb, a build folder of its own (configured here every time,
+#   so do not give it the folder you develop in); OUT_DIR defaults to BUILD_DIR.
 # DEBFULLNAME and DEBEMAIL, when set, name the package's maintainer.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-deb}
-bash "$src/scripts/setup.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-fi
+bash "$src/scripts/setup.sh" --play dpkg-dev
+# Fortified functions, stack protection, read-only relocations bound at start (bindnow).
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_INSTALL_BINDIR=games \
+  -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 build=$(cd "$build" && pwd)
 out=${2:-$build}
 mkdir -p "$out"
@@ -31,15 +36,21 @@ umask 022
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 root=$stage/debian/zibo  # where dpkg-shlibdeps expects the files of package zibo
-DESTDIR="$root" cmake --install "$build" --prefix /usr --strip >/dev/null
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 chmod 755 "$root"
+# Every program stripped as Debian strips them (install --strip leaves the renamed tools).
+while IFS= read -r -d '' f; do
+  if [ "$(head -c 4 "$f" | od -An -tx1 | tr -d ' ')" = 7f454c46 ]; then
+    strip --remove-section=.comment --remove-section=.note --strip-unneeded "$f"
+  fi
+done < <(find "$root" -type f -perm -u+x -print0)
 
 # Debian keeps manual pages compressed, and every package carries its copyright file.
 find "$root/usr/share/man" -type f -name '*.[0-9]' -exec gzip -9n {} +
 doc=$root/usr/share/doc/zibo
 mkdir -p "$doc"
 sed "s/@VERSION@/$version/g" "$src/dist/copyright" >"$doc/copyright"
-maintainer="${DEBFULLNAME:-Zibo developers} <${DEBEMAIL:-zibo@kitestone.invalid}>"
+maintainer="${DEBFULLNAME:-Zibo developers} <${DEBEMAIL:-zibo@kitestone.games}>"
 printf 'zibo (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- %s  %s\n' \
   "$version" "$version" "$maintainer" "$(date -R -u -d @"${SOURCE_DATE_EPOCH:-$(date +%s)}")" |
   gzip -9n >"$doc/changelog.gz"
@@ -76,7 +87,14 @@ Description: tile puzzle game with a little robot
  highscores, tracker music and five display filters. Plays with the keyboard,
  a joystick or the mouse. Settings and highscores are kept in each player's
  own folder, ~/.local/share/zibo.
+ .
+ The level editor zibo-edit checks every level while it is drawn and builds
+ level packs that others play with zibo --levels.
 CONTROL
+
+# Checksums of every file, for dpkg --verify and debsums.
+(cd "$root" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
+chmod 644 "$root/DEBIAN/md5sums"
 
 deb="$out/zibo_${version}_${arch}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null

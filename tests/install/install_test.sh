@@ -34,7 +34,31 @@ done
 grep -q "Zibo $version" "$root/share/man/man6/zibo.6" || fail "man page does not carry version $version"
 grep -aq "Zibo v$version" "$root/lib/zibo/zibo" || fail "window caption is not Zibo v$version"
 grep -aq "zibo version $version " "$root/lib/zibo/zibo" || fail "scroll text does not say version $version"
-grep -q "release version=\"$version\"" "$root/share/metainfo/$app_id.metainfo.xml" || fail "metainfo lacks release $version"
+metainfo="$root/share/metainfo/$app_id.metainfo.xml"
+grep -q "release version=\"$version\"" "$metainfo" || fail "metainfo lacks release $version"
+grep -q '<screenshot type="default">' "$metainfo" && grep -q 'zibo-edit' "$metainfo" || fail "metainfo lacks a screenshot or the editor"
+! grep -q LicenseRef "$metainfo" || fail "metainfo names no real licence"
+
+# Every installed program has its manual page and says its own installed name in its usage.
+for prog in "$root"/bin/*; do
+  name=$(basename "$prog")
+  [ -s "$root/share/man/man6/$name.6" ] || fail "no manual page for $name"
+  "$prog" --help >"$tmp/help.txt" 2>&1 || fail "$name --help failed: $(cat "$tmp/help.txt")"
+  grep -q "^usage: $name " "$tmp/help.txt" || fail "$name --help does not name $name: $(cat "$tmp/help.txt")"
+done
+grep -q '^\.BI \\-\\-levels' "$root/share/man/man6/zibo.6" || fail "zibo(6) does not document --levels"
+sed -n '/^\.SH SEE ALSO/,$p' "$root/share/man/man6/zibo.6" | grep -q 'zibo\\-edit (6)' || fail "zibo(6) does not point to zibo-edit(6)"
+# --help and --version answer without starting the game or making the player's folder.
+(cd / && env -i PATH="$PATH" HOME="$tmp/help home" "$root/bin/zibo" --version) >"$tmp/out.txt" 2>&1 ||
+  fail "zibo --version failed"
+[ "$(cat "$tmp/out.txt")" = "zibo $version" ] || fail "zibo --version said: $(cat "$tmp/out.txt")"
+(cd / && env -i PATH="$PATH" HOME="$tmp/help home" "$root/bin/zibo" --help) >"$tmp/out.txt" 2>&1 || fail "zibo --help failed"
+grep -q -- '--levels FOLDER' "$tmp/out.txt" || fail "zibo --help: $(cat "$tmp/out.txt")"
+[ ! -e "$tmp/help home" ] || fail "--help or --version made the player's folder"
+if (cd / && env -i PATH="$PATH" HOME="$tmp/help home" "$root/bin/zibo" --frobnicate) >"$tmp/out.txt" 2>&1; then
+  fail "an unknown option started the game"
+fi
+grep -q '^usage: zibo' "$tmp/out.txt" || fail "no usage for an unknown option: $(cat "$tmp/out.txt")"
 
 desktop-file-validate "$root/share/applications/$app_id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/share/metainfo/$app_id.metainfo.xml" >"$tmp/as.txt" 2>&1 ||
@@ -55,6 +79,18 @@ user="$home/.local/share/zibo"
 [ -L "$user/data" ] && [ "$(readlink "$user/data")" = "$data_real" ] || fail "data link in $user"
 grep -qx 'gfxmode=17' "$user/zibo.cfg" || fail "arguments did not reach the game"
 [ ! -s "$tmp/err.txt" ] || fail "launcher complained: $(cat "$tmp/err.txt")"
+
+# The first start from the menu entry (no options) opens 640 x 480; afterwards the mode
+# kept in zibo.cfg is used as it is, also the plain one.
+play "$root/bin/zibo" ZIBO_HOME="$tmp/first start"
+played_level_1 "first start"
+grep -qx 'gfxmode=9' "$tmp/first start/zibo.cfg" || fail "first start is not 640 x 480: $(grep gfxmode "$tmp/first start/zibo.cfg")"
+sed -i 's/^gfxmode=.*/gfxmode=1/' "$tmp/first start/zibo.cfg"
+play "$root/bin/zibo" ZIBO_HOME="$tmp/first start"
+grep -qx 'gfxmode=1' "$tmp/first start/zibo.cfg" || fail "the chosen plain mode was not kept"
+sed -i 's/^gfxmode=.*/gfxmode=27/' "$tmp/first start/zibo.cfg"
+play "$root/bin/zibo" ZIBO_HOME="$tmp/first start"
+grep -qx 'gfxmode=27' "$tmp/first start/zibo.cfg" || fail "the chosen double-size mode was not kept"
 
 # XDG_DATA_HOME wins over HOME; a relative one is ignored, as the XDG rules say.
 home2="$tmp/home two"
