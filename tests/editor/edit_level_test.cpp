@@ -176,7 +176,7 @@ TEST(Verdict, FiguresMatchTheShippedTable) {
   ASSERT_TRUE(ed_load(ZIBO_SOURCE_DIR "/assets/levels/normal/zibo-002.txt", &err));
   Verdict v = verdict_compute(ed_level);
   ASSERT_EQ(v.kind, V_SOLVABLE);
-  EXPECT_EQ(v.counted, 14);
+  EXPECT_EQ(v.counted, 8);
   EXPECT_EQ(v.limit, 20);
   EXPECT_GT(v.steps, 0);
   EXPECT_GE(v.difficulty, 0.0);

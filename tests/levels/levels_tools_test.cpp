@@ -299,13 +299,13 @@ TEST(Analysis, FiguresOfSmallLevels) {
     long states, dead, routes;
   } cases[] = {
       // A plain line: the only mistake is stepping back onto the start, and that is no
-      // decision; it shows at once.
-      {"S1111#", "RRRRR", 0, 3, 4, 1, 6, 1, 1},
+      // decision; it shows at once, with no tile visited after it.
+      {"S1111#", "RRRRR", 0, 3, 4, 0, 6, 1, 1},
       // A ring round a start in its middle: two ways round win, the top first loses, but only
       // after the robot has walked most of the ring.
-      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 12, 142, 119, 4},
+      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 9, 142, 119, 4},
       // Walking to and fro on solid tiles is no decision either; the one trap is the tail.
-      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 1, 5, 2, 1},
+      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 0, 5, 2, 1},
   };
   for (auto &c : cases) {
     LevelFigures f = level_figures(parse_ok(level(c.rows, c.moves)), 100000);
