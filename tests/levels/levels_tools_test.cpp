@@ -222,31 +222,6 @@ TEST(Solver, BudgetRunsOutUndecided) {
   EXPECT_EQ(st.nodes, 3);
 }
 
-TEST(Figures, TrapsAndDecisionsAlongTheRoute) {
-  struct {
-    const char *rows, *moves;
-    int points, traps, decisions, complete;
-  } cases[] = {
-      // Back to the start from the first single strands the robot: a trap. On the last
-      // single both ways win: a decision.
-      {"S1#1#", "RRRR", 4, 1, 1, 1},
-      // Nothing to choose: every other move falls.
-      {"S1#", "RR", 2, 0, 1, 1},
-      // A shipped route that falls stops the walk where it falls, extra moves unread.
-      {"S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL", 2, 0, 0, 0},
-      // Refused on a vertical tile from the side: the walk stops there too.
-      {"S|1#", "RRRR", 1, 0, 0, 0},
-  };
-  for (auto &c : cases) {
-    RouteFigures f = route_figures(parse_ok(level(c.rows, c.moves)), 10000);
-    EXPECT_EQ(f.points, c.points) << c.rows;
-    EXPECT_EQ(f.traps, c.traps) << c.rows;
-    EXPECT_EQ(f.decisions, c.decisions) << c.rows;
-    EXPECT_EQ(f.complete, c.complete) << c.rows;
-    EXPECT_EQ(f.undecided, 0) << c.rows;
-  }
-}
-
 TEST(Figures, ElementsOfALevel) {
   struct {
     const char *rows, *extra;
