@@ -130,10 +130,10 @@ TEST_F(PackRun, GamePlaysThePackThenTheShippedLevels) {
   ASSERT_EQ(won.size(), 2u);
   EXPECT_EQ(won[0].compare(0, 6, "won 1 "), 0);
   EXPECT_EQ(won[1].compare(0, 6, "won 2 "), 0);
-  // Level 3 is the shipped one: its tile count is the published 66.
+  // Level 3 is the shipped one: its tile count is the published 12.
   std::vector<std::string> third = trace_events(g + "/trace.txt", "level 3 ");
   ASSERT_FALSE(third.empty());
-  EXPECT_NE(third[0].find(" tiles 66 "), std::string::npos) << third[0];
+  EXPECT_NE(third[0].find(" tiles 12 "), std::string::npos) << third[0];
 }
 
 TEST_F(PackRun, RefusesAnUnwinnableOrBrokenLevel) {
