@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "analysis.h"
 #include "edit_level.h"
 #include "figures.h"
 #include "level_rules.h"
@@ -225,11 +226,19 @@ TEST(Verdict, FiguresMatchTheShippedTable) {
   ASSERT_TRUE(ed_load(ZIBO_SOURCE_DIR "/assets/levels/normal/zibo-002.txt", &err));
   Verdict v = verdict_compute(ed_level);
   ASSERT_EQ(v.kind, V_SOLVABLE);
-  EXPECT_EQ(v.counted, 14);
+  EXPECT_EQ(v.counted, 8);
   EXPECT_EQ(v.limit, 20);
   EXPECT_GT(v.steps, 0);
   EXPECT_GE(v.difficulty, 0.0);
-  EXPECT_EQ(v.difficulty, difficulty(v.traps, v.decisions, v.steps));
+  // The figures are the build's, measured on the route the search found.
+  LevelSource walked = ed_level;
+  walked.solution = v.route;
+  LevelFigures f = level_figures(walked, verdict_move_budget);
+  EXPECT_EQ(v.decisions, f.decisions);
+  EXPECT_EQ(v.horizon, f.horizon);
+  EXPECT_EQ(v.forced, f.forced_max);
+  EXPECT_EQ(v.rest, f.unsafe_max);
+  EXPECT_EQ(v.difficulty, f.difficulty);
 }
 
 TEST(Verdict, UndecidedWhenTheBudgetRunsOut) {

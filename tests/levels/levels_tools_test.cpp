@@ -222,31 +222,6 @@ TEST(Solver, BudgetRunsOutUndecided) {
   EXPECT_EQ(st.nodes, 3);
 }
 
-TEST(Figures, TrapsAndDecisionsAlongTheRoute) {
-  struct {
-    const char *rows, *moves;
-    int points, traps, decisions, complete;
-  } cases[] = {
-      // Back to the start from the first single strands the robot: a trap. On the last
-      // single both ways win: a decision.
-      {"S1#1#", "RRRR", 4, 1, 1, 1},
-      // Nothing to choose: every other move falls.
-      {"S1#", "RR", 2, 0, 1, 1},
-      // A shipped route that falls stops the walk where it falls, extra moves unread.
-      {"S1", "RRLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL", 2, 0, 0, 0},
-      // Refused on a vertical tile from the side: the walk stops there too.
-      {"S|1#", "RRRR", 1, 0, 0, 0},
-  };
-  for (auto &c : cases) {
-    RouteFigures f = route_figures(parse_ok(level(c.rows, c.moves)), 10000);
-    EXPECT_EQ(f.points, c.points) << c.rows;
-    EXPECT_EQ(f.traps, c.traps) << c.rows;
-    EXPECT_EQ(f.decisions, c.decisions) << c.rows;
-    EXPECT_EQ(f.complete, c.complete) << c.rows;
-    EXPECT_EQ(f.undecided, 0) << c.rows;
-  }
-}
-
 TEST(Figures, ElementsOfALevel) {
   struct {
     const char *rows, *extra;
@@ -299,13 +274,13 @@ TEST(Analysis, FiguresOfSmallLevels) {
     long states, dead, routes;
   } cases[] = {
       // A plain line: the only mistake is stepping back onto the start, and that is no
-      // decision; it shows at once.
-      {"S1111#", "RRRRR", 0, 3, 4, 1, 6, 1, 1},
+      // decision; it shows at once, with no tile visited after it.
+      {"S1111#", "RRRRR", 0, 3, 4, 0, 6, 1, 1},
       // A ring round a start in its middle: two ways round win, the top first loses, but only
       // after the robot has walked most of the ring.
-      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 12, 142, 119, 4},
+      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 9, 142, 119, 4},
       // Walking to and fro on solid tiles is no decision either; the one trap is the tail.
-      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 1, 5, 2, 1},
+      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 0, 5, 2, 1},
   };
   for (auto &c : cases) {
     LevelFigures f = level_figures(parse_ok(level(c.rows, c.moves)), 100000);

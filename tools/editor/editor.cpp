@@ -172,8 +172,8 @@ void draw_panel(void) {
   }
   if (title_mode) fill(8 * (int)title_edit.size(), LINE1, 7, 8, SDL_MapRGB(screen->format, 255, 255, 255));
   if (verdict.kind == V_SOLVABLE && verdict.figures_ready)
-    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS T%d D%d~", verdict.counted, verdict.limit, verdict.traps,
-             verdict.decisions);
+    snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS D%d H%d F%d R%d~", verdict.counted, verdict.limit,
+             verdict.decisions, verdict.horizon, verdict.forced, verdict.rest);
   else
     snprintf(tmp_string, sizeof tmp_string, "TILES %d TIME %dS~", verdict.counted, verdict.limit);
   put_text1(screen, 0, LINE2, tmp_string);

@@ -9,13 +9,13 @@
 #include <mutex>
 #include <thread>
 
+#include "analysis.h"
 #include "core/map_data.h"
-#include "figures.h"
 #include "level_rules.h"
 #include "platform/plat.h"
 
 long verdict_budget = 200000;
-long verdict_move_budget = 20000;
+long verdict_move_budget = 400000;  // as the build's zblsolve
 
 namespace {
 
@@ -161,10 +161,15 @@ void verdict_add_figures(const LevelSource &l, Verdict *v) {
   if (v->kind != V_SOLVABLE) return;
   LevelSource walked = l;
   walked.solution = v->route;
-  RouteFigures fg = route_figures(walked, verdict_move_budget);
-  v->traps = fg.traps;
+  LevelFigures fg = level_figures(walked, verdict_move_budget);
   v->decisions = fg.decisions;
-  v->difficulty = difficulty(fg.traps, fg.decisions, v->steps);
+  v->horizon = fg.horizon;
+  v->dead_pct = fg.states ? (int)(100 * fg.dead / fg.states) : 0;
+  v->forced = fg.forced_max;
+  v->rest = fg.unsafe_max;
+  v->routes = fg.routes;
+  v->capped = fg.capped;
+  v->difficulty = fg.difficulty;
   v->figures_ready = 1;
 }
 

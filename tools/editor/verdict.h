@@ -17,15 +17,17 @@ struct Verdict {
   int steps, pushes;
   double seconds;  // time the route takes
   int used_pct;    // of the usable time
-  int traps, decisions;
-  double difficulty;   // the figures table's difficulty figure
-  int figures_ready;   // traps, decisions and difficulty are worked out
+  int decisions, horizon, dead_pct, forced, rest;  // the build's figures, on the route found
+  long routes;
+  int capped;         // the figures' search met its cap: they are incomplete
+  double difficulty;  // the figures table's difficulty figure
+  int figures_ready;  // the figures above are worked out
   std::string reason;  // why it cannot be won ("NO START", "TILE 5,7 UNREACHABLE", ...)
   int cell_x, cell_y;  // the cell the reason names (1-based), 0 when none
 };
 
 extern long verdict_budget;       // search nodes before the verdict is undecided
-extern long verdict_move_budget;  // nodes per move for the difficulty figures
+extern long verdict_move_budget;  // positions the figures' search visits at most
 
 // Works out the verdict of a level now, figures included (tests call it directly).
 Verdict verdict_compute(const LevelSource &l);

@@ -5,8 +5,9 @@
 // between them) changes no tile, so those moves are merged into the position they start
 // from; every move between positions then clears, cracks or marks a tile and the positions
 // form a graph without cycles. Each position is searched once for: can it still be won,
-// how many winning routes leave it, and, when it is lost, how many more tile visits the
-// player can make before the loss shows (no tile left to visit, or a fall).
+// how many winning routes leave it, and, when it is lost, how many more tile visits (moves
+// onto a single or double tile) the player can make before the loss shows (no tile left
+// to visit, or a fall).
 #include "analysis.h"
 
 #include <ctype.h>
@@ -124,6 +125,7 @@ struct Explorer {
         if (seen_next.insert(tk).second) next.push_back(t);
       }
     for (const Board &t : next) {
+      int onto = t.type[t.ry][t.rx] == TILE_SINGLE || t.type[t.ry][t.rx] == TILE_DOUBLE;
       int j = eval(t);
       if (j < 0) {
         unknown = true;
@@ -133,7 +135,7 @@ struct Explorer {
       if (s.win == 1) me.win = 1;
       if (s.win < 0) unknown = true;
       routes = std::min<long>(ROUTES_CAP, routes + s.routes);
-      if (s.win == 0) me.horizon = (int16_t)std::max<int>(me.horizon, 1 + s.horizon);
+      if (s.win == 0) me.horizon = (int16_t)std::max<int>(me.horizon, onto + s.horizon);
     }
     if (capped) return -1;  // the search is over: keep within the cap
     if (!me.win && unknown) me.win = -1;
@@ -209,10 +211,10 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
       if (d == shipped || r == MOVE_WON) continue;
       int lost_after = -1;
       if (r == MOVE_LOOP) {
-        lost_after = 1;  // an arrow loop: the clock runs out
+        lost_after = 0;  // an arrow loop: the clock runs out
       } else {
         Info s = ex.of(t);
-        if (s.win == 0) lost_after = 1 + s.horizon;
+        if (s.win == 0) lost_after = s.horizon;
       }
       if (lost_after < 0) continue;
       f.horizon = std::max(f.horizon, lost_after);
