@@ -88,26 +88,26 @@ TEST(GameMain, OuterLoopWinFallRestartAndContinue) {
   EXPECT_GT(score, 111);  // 11 tiles and the time bonus
   const std::string sc = std::to_string(score);
   std::vector<std::string> want = {
-      "level 2 lives 4 score " + sc + " tiles 14 time 20",  // same track as level 1: no music line
+      "level 2 lives 4 score " + sc + " tiles 8 time 20",  // same track as level 1: no music line
       "screen sequence 4",
       "screen sequence 3",
       "fall 2 lives 3 score " + sc,
-      "level 2 lives 3 score " + sc + " tiles 14 time 20",
+      "level 2 lives 3 score " + sc + " tiles 8 time 20",
       "screen sequence 4",
       "screen pause",
       "pause 2",
-      "level 2 lives 2 score " + sc + " tiles 14 time 20",
+      "level 2 lives 2 score " + sc + " tiles 8 time 20",
       "screen sequence 4",
       "screen sequence 3",
       "fall 2 lives 1 score " + sc,
-      "level 2 lives 1 score " + sc + " tiles 14 time 20",
+      "level 2 lives 1 score " + sc + " tiles 8 time 20",
       "screen sequence 4",
       "screen sequence 3",
       "screen sequence 6",
       "fall 2 lives 0 score " + sc,
       music_text(MUS_MENU, -1),   // the menu track starts, the menu itself is skipped
       music_text(MUS_GAME1, -1),  // and the level's track restarts for the new game
-      "level 2 lives 3 score 0 tiles 14 time 20",
+      "level 2 lives 3 score 0 tiles 8 time 20",
   };
   int at = i + 4;
   for (const std::string &w : want) {
