@@ -130,10 +130,6 @@ TEST_F(SoundTest, TableNamesMapToArchiveEntries) {
   EXPECT_STREQ(sound_entry_name("sfx\\intro"), "intro");
   EXPECT_STREQ(sound_entry_name("a/b\\c"), "b\\c");
   EXPECT_STREQ(sound_entry_name("walk"), "walk");
-  EXPECT_STREQ(mus_titles[MUS_MENU], "Hot Spot III");
-  EXPECT_STREQ(mus_titles[MUS_GAME8], "The Essence");
-  EXPECT_STREQ(mus_names[MUS_CLASSIC_MENU], "sfx/zibo-clsx1");
-  EXPECT_STREQ(snd_names[SFX_SELECT], "sfx/select");
 }
 
 TEST_F(SoundTest, JingleWithOneLoopEndsByItself) {
@@ -209,13 +205,6 @@ TEST_F(SoundTest, StopAndResumeWithoutMusicDoNothing) {
   EXPECT_EQ(MP_PlayingMusic(), 0);
   EXPECT_EQ(music_file, nullptr);
   EXPECT_NE(music[MUS_JINGLE], nullptr) << "the cache stays";
-}
-
-TEST_F(SoundTest, MasterVolumeConversion) {
-  struct {
-    int percent, master;
-  } cases[] = {{100, 256}, {80, 204}, {50, 128}, {25, 64}, {10, 25}, {0, 0}};
-  for (auto c : cases) EXPECT_EQ(mp_master_volume(c.percent), c.master) << c.percent;
 }
 
 TEST_F(SoundTest, VolumeChangesTheModuleButNotTheSetting) {

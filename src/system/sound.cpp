@@ -81,7 +81,7 @@ void restart_clock(void) {
 // Renders up to len bytes in small steps, so the silence libmodplug appends to the step in
 // which a song ends is short and still inside this buffer; returns the bytes rendered.
 int read_module(ModPlugFile *mod, Uint8 *stream, int len) {
-  const int STEP = 512;
+  const int STEP = 512;  // end_of_sound relies on this size
   int got = 0;
   while (got < len) {
     int want = len - got < STEP ? len - got : STEP;
@@ -92,11 +92,15 @@ int read_module(ModPlugFile *mod, Uint8 *stream, int len) {
   return got;
 }
 
-// Byte length of stream[0, len) without its trailing silent frames.
+// Byte length of stream[0, len) without the silence libmodplug pads a song's last render
+// step with (under 128 frames). Only that much is dropped: a longer quiet end is the
+// song's own rest and stays.
 int end_of_sound(const Uint8 *stream, int len) {
+  const int PAD_FRAMES = 512 / FRAME_BYTES;  // one step of read_module
   const Sint16 *s = (const Sint16 *)stream;
-  int frames = len / FRAME_BYTES;
-  while (frames > 0 && abs(s[2 * frames - 2]) <= 2 && abs(s[2 * frames - 1]) <= 2) frames--;
+  int frames = len / FRAME_BYTES, floor = frames > PAD_FRAMES ? frames - PAD_FRAMES : 0;
+  while (frames > floor && abs(s[2 * frames - 2]) <= 2 && abs(s[2 * frames - 1]) <= 2) frames--;
+  if (frames == floor && floor > 0) frames = len / FRAME_BYTES;  // all quiet: a rest, keep it whole
   return frames * FRAME_BYTES;
 }
 

@@ -1,5 +1,7 @@
 #include "sound_fixture.h"
 
+#include <ftw.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -25,6 +27,24 @@ Bytes read_file(const std::string &path) {
 std::string slurp(const std::string &path) {
   Bytes b = read_file(path);
   return std::string(b.begin(), b.end());
+}
+
+std::string temp_base(void) {
+  const char *t = getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
+std::string temp_dir(void) {
+  std::string tmpl = temp_base() + "/zibo-sound-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  return mkdtemp(buf.data()) ? buf.data() : temp_base();
+}
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
+
+void remove_tree(const std::string &dir) {
+  if (dir != temp_base()) nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 static std::vector<const char *> entry_names(const char *const *names, int count) {

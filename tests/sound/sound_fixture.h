@@ -21,6 +21,13 @@ Bytes read_file(const std::string &path);
 // The whole file at `path` as text; empty when it cannot be read.
 std::string slurp(const std::string &path);
 
+// The folder for temporary files: $TMPDIR, else /tmp.
+std::string temp_base(void);
+
+// A new empty folder under temp_base(); remove_tree deletes it with everything in it.
+std::string temp_dir(void);
+void remove_tree(const std::string &dir);
+
 // Entry names of the game's effects ("alarm" .. "walk") and musics ("menu" .. "intro"), in its order.
 extern const std::vector<const char *> EFFECTS, TUNES;
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "loudness.h"
-#include "playback.h"
 #include "platform/winksa.h"
+#include "playback.h"
 #include "songgen.h"
 #include "sound_fixture.h"
 #include "system/sound.h"
@@ -38,23 +38,6 @@ std::vector<int16_t> effect(const char *name) {
 loud::Audio mono(const std::vector<int16_t> &s) { return loud::from16(s.data(), s.size(), 1, 22050); }
 
 loud::Audio stereo(const std::vector<int16_t> &pcm) { return loud::from16(pcm.data(), pcm.size() / 2, 2, 22050); }
-
-// The module with every channel but `keep` silenced (effects such as tempo stay).
-Bytes only_channel(Bytes mod, int keep) {
-  int patterns = 0;
-  for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
-  for (int p = 0; p < patterns; p++)
-    for (int r = 0; r < 64; r++)
-      for (int c = 0; c < 8; c++) {
-        if (c == keep) continue;
-        unsigned char *cell = &mod[1084 + p * 2048 + r * 32 + c * 4];
-        int fx = cell[2] & 15;
-        cell[0] = cell[1] = 0;
-        cell[2] = (unsigned char)fx;
-        if (fx == 0) cell[3] = 0;
-      }
-  return mod;
-}
 
 // Energy above 9 kHz in 64-sample windows; true when a window jumps more than 12 dB over
 // the three before it while carrying real energy (a partial switched on, a click).
@@ -143,7 +126,8 @@ TEST_F(SoundMix, EffectsBalanceByCategory) {
     for (auto &e : c.second) lo = std::min(lo, e.second), hi = std::max(hi, e.second);
     EXPECT_LE(hi - lo, 3.0) << c.first;
   }
-  EXPECT_GE(level["level_over_win"], level["level_over_die"] - 0.1) << "the win fanfare is quieter than the lose jingle";
+  EXPECT_GE(level["level_over_win"], level["level_over_die"] - 0.1)
+      << "the win fanfare is quieter than the lose jingle";
   // The crack sits with the other play cues.
   EXPECT_NEAR(level["explode"], level["walk"], 1.5);
   // Walk, spring and big blast carry their energy where a small speaker plays.
@@ -185,12 +169,9 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
       for (size_t i = at * 2; i < (at + sec) * 2; i++) e += (double)pcm[i] * pcm[i];
       if (e > best_e) best_e = e, best = at;
     }
-    int music_peak = 0;
-    for (size_t i = best * 2; i < pcm.size() && i < (best + 2 * sec) * 2; i++) music_peak = std::max(music_peak, std::abs(pcm[i]));
     for (size_t k = 0; k < fx.size(); k++) {
-      int fx_peak = 0;
-      for (int16_t x : fx[k]) fx_peak = std::max(fx_peak, std::abs(x));
-      if (music_peak + fx_peak * fx_gain < 32767) continue;  // cannot clip at any offset
+      // Every effect is scanned: a bound from the two peaks alone would let a louder tune
+      // or effect pass without a single sample being checked.
       int worst = 0;
       for (size_t off = best; off < best + sec && off < frames; off += 220) {
         for (size_t i = 0; i < fx[k].size() && off + i < frames; i++) {
@@ -205,15 +186,15 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
 }
 
 TEST_F(SoundMix, BassCarriesOnASmallSpeaker) {
-  // Through the speaker model the bass channel stays within 9 LU of the lead.
+  // Through the speaker model (fourth order at 400 Hz) the bass loses at most 2 LU more
+  // than the whole tune does.
   for (const char *tune : TUNES) {
-    if (!strcmp(tune, "intro")) continue;
     Bytes mod = entry(tune, "mod");
-    double bass = loud::integrated(loud::speaker(stereo(
-        hook_render(only_channel(mod, songgen::CH_BASS), 1, 100))));
-    double lead = loud::integrated(loud::speaker(stereo(
-        hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100))));
-    EXPECT_GT(bass, lead - 9) << tune << ": bass " << bass << " lead " << lead;
+    loud::Audio mix = stereo(hook_render(mod, 1, 100)),
+                bass = stereo(hook_render(only_channel(mod, songgen::CH_BASS), 1, 100));
+    double mix_loss = loud::integrated(mix) - loud::integrated(loud::speaker(mix));
+    double bass_loss = loud::integrated(bass) - loud::integrated(loud::speaker(bass));
+    EXPECT_LE(bass_loss, mix_loss + 2.05) << tune << ": bass loses " << bass_loss << " LU, the tune " << mix_loss;
   }
 }
 
@@ -269,7 +250,7 @@ TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
   // The tables in the asset READMEs are what the report tool measures now (regenerate them
   // with `soundreport --write` after changing a source).
   for (const char *kind : {"music", "sfx"}) {
-    std::string out = "/tmp/zibo-sound-report-" + std::to_string(getpid());
+    std::string out = temp_base() + "/zibo-sound-report-" + std::to_string(getpid());
     ASSERT_EQ(system((std::string(SOUNDREPORT) + " " + kind + " " + SOUND_ASSET_DIR + " >" + out).c_str()), 0);
     std::string measured = "<!-- report: -->\n" + slurp(out);
     unlink(out.c_str());
@@ -286,7 +267,8 @@ TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
           EXPECT_EQ(have[r][c], want[r][c]) << kind << " row " << r;
         else
           // Tenths of a dB may differ between builds; whole percentages by one.
-          EXPECT_NEAR(b, a, want[r][c].back() == '%' ? 1.01 : 0.35) << kind << " " << want[r][0] << " column " << want[0][c];
+          EXPECT_NEAR(b, a, want[r][c].back() == '%' ? 1.01 : 0.35)
+              << kind << " " << want[r][0] << " column " << want[0][c];
       }
     }
   }

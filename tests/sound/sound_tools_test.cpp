@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "loudness.h"
-#include "playback.h"
 #include "platform/winksa.h"
+#include "playback.h"
 #include "sfxsrc.h"
 #include "songgen.h"
 #include "sound_fixture.h"
@@ -26,16 +26,11 @@ void write_file(const std::string &path, const std::string &text) { std::ofstrea
 
 // Runs a shell command; returns its exit status and its stderr in *err.
 int run(const std::string &cmd, std::string *err = nullptr) {
-  std::string log = "/tmp/zibo-sound-tool-" + std::to_string(getpid()) + ".err";
+  std::string log = temp_base() + "/zibo-sound-tool-" + std::to_string(getpid()) + ".err";
   int rc = system((cmd + " 2>" + log).c_str());
   if (err) *err = slurp(log);
   unlink(log.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string temp_dir(void) {
-  char tmpl[] = "/tmp/zibo-sound-XXXXXX";
-  return mkdtemp(tmpl);
 }
 
 // A 16-bit PCM WAV as the tools write it.
@@ -237,9 +232,11 @@ TEST_F(SoundData, MusicIsAudibleNeverClipsAndLoopsCleanly) {
   }
 }
 
+// Each test works in a folder of its own under $TMPDIR, removed when it ends.
 class SoundTools : public ::testing::Test {
  protected:
   std::string dir = temp_dir();
+  void TearDown() override { remove_tree(dir); }
 };
 
 const char *TINY_SONG = R"(title Tiny
@@ -409,8 +406,8 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
   write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\nlayer wave=tri freq=660 hold=0.2\n");
   ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0);
   ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
-  EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)),
-              sfxsrc::CATEGORIES[0].lufs, 0.2);
+  EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)), sfxsrc::CATEGORIES[0].lufs,
+              0.2);
 }
 
 TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
@@ -439,6 +436,43 @@ TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
   std::string err;
   EXPECT_EQ(run(std::string(MODRENDER) + " -s " + dir + "/nochan.wav", &err), 1);
   EXPECT_NE(err.find("channels"), std::string::npos) << err;
+}
+
+TEST(SongSource, LoopKeepsTheSongsOwnRestAtItsEnd) {
+  // One short note, then three and a half bars of rest: at the loop the hook drops only the
+  // silence libmodplug pads its last render step with, never the rest itself.
+  std::string src = TINY_SONG;
+  src.insert(src.find("key c major"), "once\n");
+  src.replace(src.find("inst lead wave=square base=c4 vol=40"), 36,
+              "inst lead wave=square base=c4 vol=40 oneshot=1 decay=0.2");
+  src.replace(src.find("order A B A"), 11,
+              "section R\nchords C . . . | C . . . | C . . . | C . . .\nmelody r _ _ _\nend\norder R");
+  src.insert(src.find("motif a"), "motif r 0 . . . . . . .\n");
+  songgen::Compiled song;
+  std::string err;
+  std::istringstream in(src);
+  ASSERT_TRUE(songgen::compile(in, "rest", &song, &err)) << err;
+  Bytes mod = song.write(1.0);
+  // One play's length as the hook renders it, in steps of 128 frames (libmodplug pads the
+  // last read of a song to its full size).
+  apply_mp_settings();
+  ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
+  ASSERT_NE(f, nullptr);
+  size_t one = 0;
+  char step[512];
+  int n;
+  while ((n = ModPlug_Read(f, step, sizeof step)) > 0) one += n / 4;
+  ModPlug_Unload(f);
+  // The game's buffer of 2048 frames: the whole rest of a buffer after the song's end is quiet.
+  std::vector<int16_t> pcm = hook_render(mod, 2, 100, 0, false, 8192);
+  auto onset = [&](size_t from) {
+    for (size_t i = from; i < pcm.size() / 2; i++)
+      if (std::abs(pcm[2 * i]) > 64) return i;
+    return pcm.size();
+  };
+  size_t first = onset(0), second = onset(one / 2) - first;
+  EXPECT_GE(second + 128, one) << "the rest before the loop was cut short";
+  EXPECT_LE(second, one) << "the loop added a gap";
 }
 
 TEST(SongSource, CompilesFromMemoryAndReportsFaultsByLine) {

@@ -74,8 +74,10 @@ Audio from16(const int16_t *pcm, size_t frames, int chans, int rate) {
 Audio speaker(const Audio &a) {
   Audio out = a;
   for (int c = 0; c < a.chans; c++) {
-    Biquad hp = highpass(400, a.rate), lp = lowpass(8000, a.rate);
-    for (size_t i = c; i < out.s.size(); i += a.chans) out.s[i] = lp.run(hp.run(out.s[i]));
+    // 4th-order Butterworth each: two sections with the pair's Q values.
+    Biquad h1 = highpass(400, a.rate, 0.5412), h2 = highpass(400, a.rate, 1.3066);
+    Biquad l1 = lowpass(8000, a.rate, 0.5412), l2 = lowpass(8000, a.rate, 1.3066);
+    for (size_t i = c; i < out.s.size(); i += a.chans) out.s[i] = l2.run(l1.run(h2.run(h1.run(out.s[i]))));
   }
   return out;
 }
@@ -135,6 +137,27 @@ std::vector<double> short_term(const std::vector<double> &power, int rate) {
     if (l > -70) out.push_back(l);
   }
   return out;
+}
+
+double loudness_range(const std::vector<double> &power, int rate) {
+  // Short-term values 3 s long every 0.1 s, gated absolutely at -70 and 20 LU under their mean.
+  std::vector<double> st;
+  size_t win = (size_t)rate * 3, hop = (size_t)rate / 10;
+  for (size_t at = 0; at + win <= power.size(); at += hop) {
+    double l = window_lufs(power, at, at + win);
+    if (l > -70) st.push_back(l);
+  }
+  if (st.size() < 2) return 0;
+  double sum = 0;
+  for (double l : st) sum += std::pow(10.0, (l + 0.691) / 10);
+  double gate = lufs(sum / st.size()) - 20;
+  std::vector<double> kept;
+  for (double l : st)
+    if (l > gate) kept.push_back(l);
+  if (kept.size() < 2) return 0;
+  std::sort(kept.begin(), kept.end());
+  auto pct = [&](double q) { return kept[(size_t)std::lrint(q * (kept.size() - 1))]; };
+  return pct(0.95) - pct(0.10);
 }
 
 double low_share(const Audio &a) {

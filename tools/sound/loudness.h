@@ -29,7 +29,7 @@ struct Audio {
 
 Audio from16(const int16_t *pcm, size_t frames, int chans, int rate);
 
-// The small handheld speaker: high-pass 400 Hz and low-pass 8 kHz (second order each).
+// The small handheld speaker: high-pass 400 Hz and low-pass 8 kHz (fourth order each).
 Audio speaker(const Audio &a);
 
 // K-weighted mean square per frame, summed over channels.
@@ -43,6 +43,10 @@ double window_lufs(const std::vector<double> &power, size_t from, size_t to);
 
 // Short-term (3 s windows, hopped by 1 s) loudness values in LUFS, gated at -70.
 std::vector<double> short_term(const std::vector<double> &power, int rate);
+
+// Loudness range in LU: the spread between the 10th and 95th percentile of the gated
+// short-term loudness (3 s windows every 0.1 s).
+double loudness_range(const std::vector<double> &power, int rate);
 
 // Share (0..1) of the signal's energy below 200 Hz.
 double low_share(const Audio &a);

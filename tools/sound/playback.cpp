@@ -1,5 +1,6 @@
 #include "playback.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "system/sound.h"
@@ -21,4 +22,21 @@ std::vector<int16_t> hook_render(const std::vector<unsigned char> &mod, int play
   }
   while (trim && pcm.size() >= 2 && !pcm[pcm.size() - 1] && !pcm[pcm.size() - 2]) pcm.resize(pcm.size() - 2);
   return pcm;
+}
+
+std::vector<unsigned char> only_channel(std::vector<unsigned char> mod, int keep) {
+  if (mod.size() < 1084) return mod;
+  int patterns = 0;
+  for (int i = 0; i < 128; i++) patterns = std::max(patterns, mod[952 + i] + 1);
+  for (int p = 0; p < patterns && 1084 + (size_t)(p + 1) * 2048 <= mod.size(); p++)
+    for (int r = 0; r < 64; r++)
+      for (int c = 0; c < 8; c++) {
+        if (c == keep) continue;
+        unsigned char *cell = &mod[1084 + p * 2048 + r * 32 + c * 4];
+        int fx = cell[2] & 15;
+        cell[0] = cell[1] = 0;
+        cell[2] = (unsigned char)fx;
+        if (fx == 0 || fx == 0xC) cell[3] = 0;
+      }
+  return mod;
 }

@@ -13,4 +13,8 @@
 std::vector<int16_t> hook_render(const std::vector<unsigned char> &mod, int plays, int volume, int max_seconds = 0,
                                  bool trim = true, int block_bytes = 4096);
 
+// The module with every channel but `keep` silenced; effects such as tempo and breaks stay,
+// so the channel plays in its own time.
+std::vector<unsigned char> only_channel(std::vector<unsigned char> mod, int keep);
+
 #endif

@@ -11,7 +11,7 @@ namespace sfxsrc {
 
 using namespace synth;
 
-const Category CATEGORIES[4] = {{"interface", -17.5}, {"movement", -16.5}, {"event", -13.5}, {"jingle", -12.5}};
+const Category CATEGORIES[4] = {{"interface", -19.0}, {"movement", -18.0}, {"event", -15.0}, {"jingle", -14.0}};
 
 struct Layer {
   Wave wave = W_SINE;
@@ -30,9 +30,9 @@ static bool set_key(Layer &l, const std::string &k, const std::string &v, std::s
   static const struct {
     const char *key;
     double lo, hi;
-  } ranges[] = {{"freq", 0, 11025},  {"to", 1, 11025},   {"amp", 0, 16},   {"at", 0, 1.5},   {"attack", 0, 1.5},
-                {"hold", 0, 1.5},    {"decay", 0.001, 4}, {"duty", 0.01, 0.99}, {"vib", 0, 100}, {"vdepth", 0, 0.5},
-                {"lp", 1, 11025},    {"lpto", 1, 11025},  {"hp", 1, 11025}, {"harm", 1, 400}};
+  } ranges[] = {{"freq", 0, 11025}, {"to", 1, 11025},    {"amp", 0, 16},       {"at", 0, 1.5},  {"attack", 0, 1.5},
+                {"hold", 0, 1.5},   {"decay", 0.001, 4}, {"duty", 0.01, 0.99}, {"vib", 0, 100}, {"vdepth", 0, 0.5},
+                {"lp", 1, 11025},   {"lpto", 1, 11025},  {"hp", 1, 11025},     {"harm", 1, 400}};
   double d = 0;
   bool known = false;
   for (const auto &r : ranges) {
@@ -167,8 +167,30 @@ static bool number(const std::vector<std::string> &w, double lo, double hi, doub
   return true;
 }
 
+// Look-ahead peak limiter: the gain dips smoothly over about 1.5 ms around every peak
+// above `ceiling` and recovers over about 15 ms, so a transient loses level, not shape.
+static void limit(std::vector<double> &v, double ceiling) {
+  size_t n = v.size(), la = RATE * 3 / 2000;
+  std::vector<double> need(n), low(n), g(n);
+  for (size_t i = 0; i < n; i++) need[i] = std::fabs(v[i]) > ceiling ? ceiling / std::fabs(v[i]) : 1.0;
+  for (size_t i = 0; i < n; i++) {
+    low[i] = 1.0;
+    for (size_t j = i > la ? i - la : 0; j < n && j <= i + la; j++) low[i] = std::fmin(low[i], need[j]);
+  }
+  // The mean over half the window of minima over the whole window stays under every need.
+  double rel = 1.0 / (0.015 * RATE), prev = 1.0;
+  for (size_t i = 0; i < n; i++) {
+    double sum = 0;
+    int cnt = 0;
+    for (size_t j = i > la / 2 ? i - la / 2 : 0; j < n && j <= i + la / 2; j++) sum += low[j], cnt++;
+    g[i] = std::fmin(sum / cnt, prev + rel * (1 - prev));
+    prev = g[i];
+  }
+  for (size_t i = 0; i < n; i++) v[i] *= g[i];
+}
+
 bool render(std::istream &in, const std::string &name, Effect *out, std::string *err) {
-  double length = 0, peak = 0.89, seed = 0;
+  double length = 0, peak = 0.89, seed = 0, ceiling = 0;
   std::vector<Layer> layers;
   std::string line, category;
   int ln = 0;
@@ -181,6 +203,8 @@ bool render(std::istream &in, const std::string &name, Effect *out, std::string 
       if (!number(w, 0.03, 1.5, &length)) return fail(name, ln, "length must be 0.03 .. 1.5 s", err);
     } else if (w[0] == "peak") {
       if (!number(w, 0.01, 0.99, &peak)) return fail(name, ln, "peak must be in (0, 0.99]", err);
+    } else if (w[0] == "limit") {
+      if (!number(w, 0.05, 0.99, &ceiling)) return fail(name, ln, "limit must be in 0.05 .. 0.99", err);
     } else if (w[0] == "seed") {
       if (!number(w, 0, 4294967295.0, &seed)) return fail(name, ln, "seed must be 0 .. 4294967295", err);
       noise_seed((uint32_t)seed);
@@ -226,6 +250,37 @@ bool render(std::istream &in, const std::string &name, Effect *out, std::string 
       return fail(name, ln, buf, err);
     }
     for (double &x : v) x *= scale;
+    if (ceiling > 0) {
+      // A limited effect reaches its loudness with its peaks at the limit: search the
+      // limiter threshold at which the effect, brought back to its loudness, peaks there.
+      std::vector<double> src = v, best;
+      double top = 0;
+      for (double x : v) top = std::fmax(top, std::fabs(x));
+      double lo = top * 0.05, hi = top;
+      for (int pass = 0; pass < 24 && top > ceiling; pass++) {
+        double t = 0.5 * (lo + hi);
+        std::vector<double> w = src;
+        limit(w, t);
+        a.s = w;
+        double g = std::pow(10.0, (target - loud::integrated(a)) / 20), p = 0;
+        for (double &x : w) x *= g, p = std::fmax(p, std::fabs(x));
+        if (p <= ceiling) {
+          lo = t;
+          best = w;
+        } else {
+          hi = t;
+        }
+      }
+      if (top > ceiling) {
+        if (best.empty()) {
+          char buf[160];
+          snprintf(buf, sizeof buf, "cannot reach the %s loudness with peaks at the limit: raise limit or reshape",
+                   category.c_str());
+          return fail(name, ln, buf, err);
+        }
+        v = best;
+      }
+    }
   }
   out->samples = v;
   out->category = category;

@@ -53,11 +53,12 @@ static void compile_song(std::istream &src, Built &b) {
     g_line = s->second.line;
     Variant v;
     v.k = seen[name]++ % 3;
-    v.last = i + 1 == song.order.size();
+    v.last = i + 1 == song.order.size() && !song.once;
     const std::string &next = song.order[(i + 1) % song.order.size()];
     // Fills lead into a new section at the end of every four-pattern phrase, on second
     // statements and into the loop.
-    v.fill = next != name && (v.k == 1 || v.last || i % 4 == 3) && song.order.size() > 1;
+    bool end = i + 1 == song.order.size();
+    v.fill = next != name && (v.k == 1 || v.last || i % 4 == 3) && song.order.size() > 1 && !(end && song.once);
     Pattern p = build_section(song, s->second, v);
     std::string key = key_of(p);
     if (!index.count(key)) {

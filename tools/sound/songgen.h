@@ -18,7 +18,7 @@ enum { CH_DRUM, CH_HATS, CH_BASS, CH_COMP, CH_LEAD, CH_ECHO, CH_PAD, CH_COUNTER,
 struct Built;
 
 // Every tune's integrated loudness at full music volume, in LUFS.
-constexpr double MUSIC_LUFS = -23.0;
+constexpr double MUSIC_LUFS = -20.0;
 
 // A compiled song: the module can be written at any gain (all volumes scaled).
 struct Compiled {

@@ -100,6 +100,7 @@ struct Song {
   int lead = 69, bassroot = 40, comproot = 57, padroot = 57, counterlead = 57, vib = 0x34, porta = 0x20;
   int swing = 0, echo_rows = 3, bassporta = 0x18;
   double echo_level = 0.45;
+  bool once = false;        // played once (a jingle): it ends on its own last notes, no ring-out into a loop
   std::vector<Inst> insts;  // index + 1 = instrument number
   int inst_lead = 0, inst_bass = 0, inst_comp = 0, inst_pad = 0, inst_counter = 0;
   std::map<char, int> drums;  // groove letter -> instrument

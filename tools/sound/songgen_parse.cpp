@@ -261,6 +261,8 @@ void parse_song(std::istream &in, Song &song) {
       song.echo_level = real(w[2], "echo level", 0, 1);
     } else if (k == "fadeend")
       ;
+    else if (k == "once")
+      song.once = true;
     else if (k == "inst")
       parse_inst(song, w);
     else if (k == "drum")

@@ -83,6 +83,7 @@ void make_tonal(Inst &in) {
   double pluck = p.num("pluck", 0, 0, 8), loop_s = p.num("loop", pwm > 0 || sweep > 0 ? 0.8 : 0.07, 0.01, 3);
   double fm = p.num("fm", 0, 0, 16), index = p.num("index", 2, 0, 12), ifloor = p.num("ifloor", 0.3, 0, 1);
   double idecay = p.num("idecay", 0.3, 0.005, 4), cr = p.num("cr", 1, 0.25, 8);
+  double lift = p.num("lift", 0, 0, 1.5);  // raises harmonics 2..6 towards the fundamental
   if (rise > attack && oneshot == 0) die("rise must not be longer than attack");
   if (fm > 0 && oneshot == 0 && (fm != std::floor(fm) || cr != std::floor(cr)))
     die("a looping FM tone needs whole-number ratios");
@@ -122,6 +123,7 @@ void make_tonal(Inst &in) {
       for (int n = 1; n <= hmax; n++) {
         double amp = spectrum(w, n, dty, cut) * band(n * f, lim);
         if (amp == 0) continue;
+        if (lift > 0) amp *= std::pow((double)std::min(n, 6), lift);
         if (pluck > 0) amp *= std::exp(-t * (5.0 / decay) * pluck * (n - 1) / 8.0);
         x += amp * sinc(n * f * t);
         if (detune > 0) {
@@ -184,7 +186,7 @@ void make_drum(Inst &in) {
   double len = p.num("len", deflen, 0.02, 3);
   double pitch = p.num("pitch", kind == "kick" ? 58 : kind == "tom" ? 110 : 190, 20, 2000);
   double tone = p.num("tone", 0.5, 0, 1), decay = p.num("decay", 0, 0, 400);
-  double click = p.num("click", 1, 0, 4);
+  double click = p.num("click", 1, 0, 4), punch = p.num("body", 190, 100, 400);
   noise_seed((uint32_t)(kind[0] * 131 + kind.size() + kit * 7));
   int n = (int)(len * rate) & ~1;
   std::vector<double> v(n);
@@ -194,15 +196,18 @@ void make_drum(Inst &in) {
     double t = i / rate, u = (double)i / n, x = 0;
     double nz = noise();
     if (kind == "kick") {
+      // A short sub thump, a punch at `body` Hz (150-300) that a small speaker still plays,
+      // and the beater's click on top.
       double d = decay > 0 ? decay : (kit == 2 ? 14 : 9);
       double f = pitch + pitch * (kit == 2 ? 2.0 : 3.0) * std::exp(-t * 45);
+      double fb = punch * (1 + 0.5 * std::exp(-t * 60));
       phase += f / rate;
-      phase2 += 2 * f / rate;
-      double body = sinc(phase) * std::exp(-t * d);
-      double knock = 0.35 * sinc(phase2) * std::exp(-t * d * 3);  // carries on small speakers
+      phase2 += fb / rate;
+      double sub = 0.8 * sinc(phase) * std::exp(-t * d * 1.3);
+      double knock = 0.9 * sinc(phase2) * std::exp(-t * d * 1.6);
       lp.set(kit == 2 ? 3500 : 5000, rate);
       double beater = click * (0.5 * lp.lp(nz) * std::exp(-t * 250) + 0.3 * sinc(1600 * t) * std::exp(-t * 180));
-      x = body + knock + beater;
+      x = sub + knock + beater;
     } else if (kind == "snare" || kind == "rim") {
       double d = decay > 0 ? decay : (kit == 2 ? 11 : 16);
       phase += pitch * (1 + 0.4 * std::exp(-t * 60)) / rate;
@@ -241,11 +246,16 @@ void make_drum(Inst &in) {
       double tick = click * 0.5 * air * std::exp(-t * 400);
       x = ((1 - mix) * air + mix * metal) * env + tick;
     } else if (kind == "tom") {
+      // The membrane's first modes over a stick attack: the upper ones carry the pitch on
+      // a small speaker when the fundamental is low.
       double d = decay > 0 ? decay : 10;
       double f = pitch * (1 + 0.6 * std::exp(-t * 20));
       phase += f / rate;
+      phase2 += 1.59 * f / rate;
+      double up = f < 150 ? 0.8 : 0.4;
       lp.set(3000, rate);
-      x = sinc(phase) * std::exp(-t * d) + 0.25 * click * lp.lp(nz) * std::exp(-t * 120);
+      x = sinc(phase) * std::exp(-t * d) + up * sinc(phase2) * std::exp(-t * d * 1.4) +
+          0.5 * click * lp.lp(nz) * std::exp(-t * 120);
     } else {  // chip-style noise drum
       lp.set(p.num("lp", 4000, 50, 11025), rate);
       x = lp.lp(nz) * std::exp(-t * (decay > 0 ? decay : 20));
