@@ -58,10 +58,11 @@ link="-fsanitize=fuzzer,address,undefined"
 # libmodplug's header lives in src/ but is included as <libmodplug/modplug.h>.
 mkdir -p inc/libmodplug
 cp "$mp/src/modplug.h" inc/libmodplug/
-[ -x fuzz_libmodplug ] || clang++ $flags $link -Iinc "$harness" "$mp/src/.libs/libmodplug.a" -o fuzz_libmodplug
+settings=$root/src/system/mpsettings.cpp  # the game's mixer settings
+[ -x fuzz_libmodplug ] || clang++ $flags $link -Iinc -I"$root/src" "$harness" "$settings" "$mp/src/.libs/libmodplug.a" -o fuzz_libmodplug
 [ -x fuzz_libopenmpt ] || {
   clang $flags -c -I"$om" -I"$ow" "$ow/libopenmpt_modplug.c" -o openmpt_modplug.o
-  clang++ $flags $link -I"$ow" "$harness" openmpt_modplug.o "$om/.libs/libopenmpt.a" -o fuzz_libopenmpt
+  clang++ $flags $link -I"$ow" -I"$root/src" "$harness" "$settings" openmpt_modplug.o "$om/.libs/libopenmpt.a" -o fuzz_libopenmpt
 }
 
 [ -x fuzz_game_module ] || clang++ $flags $link -I"$root/src" -I"$root/fuzz" "$root/fuzz/module_fuzz.cpp" "$game_lib" \

@@ -216,6 +216,13 @@ void draw_play_frame(void) {
   show_text();
 }
 
+void choose_tileset(void) {
+  if (classic_mode)
+    tiles = classic_tiles;
+  else
+    tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
+}
+
 namespace {
 
 void start_attempt(void) {
@@ -225,10 +232,7 @@ void start_attempt(void) {
   place_robot();
   dir = FACE_DOWN;
   setup_backgroundpattern();
-  if (classic_mode)
-    tiles = classic_tiles;
-  else
-    tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
+  choose_tileset();
   for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
   for (int i = 0; i < DISSOLVE_SLOTS; i++) dissolve[i].frame = 0;
   // No clock second can equal this, so the first frame always takes its second off.

@@ -34,7 +34,7 @@ void shutdown_all(void) {
   write_highscores();
   dumpConfig();
   closeArchives();
-  freestuff();
+  stop_media();
   GFX_Shutdown();
   plat_shutdown();
 }
@@ -95,6 +95,18 @@ void play_game(void) {
 
 }  // namespace
 
+void start_media(void) {
+  init_zibo();
+  init_sound();
+  init_controls();
+  fill_default_highscores();
+}
+
+void stop_media(void) {
+  destroy_controls();
+  freestuff();
+}
+
 int zibo_main(int argc, char **argv) {
   plat_init();
   getConfigFolder();
@@ -112,7 +124,7 @@ int zibo_main(int argc, char **argv) {
   }
   if (!ksa_header[1]) printf("zibo: cannot read %s; playing without sound\n", ksa_path(1));
   loadConfig();
-  init_zibo();
+  start_media();
   // No display at all: leave at once, through the shutdown that saves.
   int status = 0;
   if (!screen) {

@@ -2,6 +2,7 @@
 // in the top bar's place, mouse painting, keyboard commands, and play through the engine.
 #include "editor.h"
 
+#include <SDL/SDL.h>
 #include <ctype.h>
 #include <limits.h>
 #include <stdio.h>
@@ -66,7 +67,7 @@ void apply_tileset(void) {
   if (ed_tileset == 1 && n <= 24) n = 25;
   if (ed_tileset == 2 && n > 32) n = 1;
   curr_map = n;
-  tiles = classic_mode ? classic_tiles : (curr_map <= maxmap / 2 ? tiles1 : tiles2);
+  choose_tileset();
   setup_backgroundpattern();
 }
 
@@ -513,7 +514,7 @@ int editor_main(int argc, char **argv) {
   }
   resetdefault_controls();
   zoom = 1;  // the 640 x 480 window
-  init_zibo();
+  start_media();
   SDL_WM_SetCaption("Zibo level editor", "zibo-edit");
   SDL_ShowCursor(1);
   apply_tileset();
@@ -531,7 +532,7 @@ int editor_main(int argc, char **argv) {
   }
   int searching = verdict_shutdown();
   closeArchives();
-  freestuff();
+  stop_media();
   plat_shutdown();
   if (searching) {
     fflush(nullptr);

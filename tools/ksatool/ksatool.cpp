@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ksa_write.h"
+#include "io/io.h"
+#include "io/ksa_write.h"
 #include "platform/winksa.h"
 
 namespace {
@@ -20,18 +21,6 @@ int usage(void) {
           "       ksatool pack ARCHIVE FILE...\n"
           "       ksatool extract ARCHIVE DIR\n");
   return 2;
-}
-
-bool read_whole(const char *path, std::vector<unsigned char> *out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
-  unsigned char buf[65536];
-  size_t n;
-  out->clear();
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
 }
 
 const char *base_name(const char *path) {
@@ -84,7 +73,7 @@ int cmd_pack(const char *archive, int nfiles, char **files) {
               KSA_NAME_LEN - 1);
       return 2;
     }
-    if (!read_whole(files[i], &items[i].data)) {
+    if (!io_read_file(files[i], &items[i].data)) {
       fprintf(stderr, "ksatool: cannot read %s: %s\n", files[i], strerror(errno));
       return 2;
     }
