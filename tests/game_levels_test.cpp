@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "game_harness.h"
-
-// The level sources' own reader (text form -> the 3840-byte record file).
-#include "../tools/levels/level_src.cpp"
+#include "level_src.h"  // the level sources' own reader (text form -> the record file)
 
 namespace {
 
