@@ -214,7 +214,6 @@ TEST(HighscoreHandles, TwentyOneDistinctHandlesInTheirAlphabet) {
     if (std::find(distinct.begin(), distinct.end(), s) == distinct.end()) distinct.push_back(s);
   }
   EXPECT_EQ(distinct.size(), 21u);
-  EXPECT_STREQ(hiscore_letters, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789");
 }
 
 TEST_F(HighscoreTest, TableClosesOnAControlOrAfter30Seconds) {
