@@ -8,8 +8,8 @@ pkgs=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libmodp
 pkgs+=(desktop-file-utils appstream dpkg-dev)
 # Fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
 pkgs+=(clang libclang-rt-dev)
-# Static analysis of scripts/lint.sh.
-pkgs+=(clang-tidy cppcheck)
+# Static analysis and style checks of scripts/lint.sh.
+pkgs+=(clang-tidy cppcheck clang-format shellcheck)
 pkgs+=("$@")
 missing=()
 for p in "${pkgs[@]}"; do

@@ -12,7 +12,7 @@ zip=$PWD/build-port/zibo-port-aarch64.zip
 fail() { echo "port test: $*" >&2; exit 1; }
 [ -f "$zip" ] || fail "$zip is missing (run scripts/port.sh)"
 
-tmp=$(mktemp -d /tmp/zibo-port-test.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zibo-port-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 ports=$tmp/roms/ports
 mkdir -p "$ports"
