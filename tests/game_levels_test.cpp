@@ -27,7 +27,7 @@ std::vector<Shipped> shipped_levels(void) {
       int n = 0;
       if (name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
       if (sscanf(name.c_str(), classic ? "lev%d.txt" : "zibo-%d.txt", &n) != 1) continue;
-      out.push_back({dir + "/" + name, n, classic});
+      out.push_back({dir + "/" += name, n, classic});
     }
     closedir(d);
   }

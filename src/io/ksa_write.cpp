@@ -4,8 +4,9 @@
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <string.h>
 #include <zlib.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +32,8 @@ bool pack(const std::vector<KsaItem> &items, int level, size_t name_max, std::ve
   uint32_t offset = 4 + 44u * (uint32_t)items.size();
   for (size_t i = 0; i < items.size(); i++) {
     char name[NAME_FIELD] = {0};
-    memcpy(name, items[i].name.data(), items[i].name.size() < name_max ? items[i].name.size() : name_max);
+    // A full field keeps no terminating zero: the table's layout, not a C string.
+    std::copy_n(items[i].name.begin(), std::min(items[i].name.size(), name_max), name);
     out->insert(out->end(), name, name + NAME_FIELD);
     put_le32(out, offset);
     put_le32(out, (uint32_t)items[i].data.size());
