@@ -91,7 +91,7 @@ void setup(void) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   openArchives();
   zoom = 1;  // a 640 x 480 display, so every filter has its target
-  init_zibo();
+  start_media();
   if (!screen || !fscreen) {
     printf("no display\n");
     exit(1);

@@ -58,12 +58,15 @@ link="-fsanitize=fuzzer,address,undefined"
 # libmodplug's header lives in src/ but is included as <libmodplug/modplug.h>.
 mkdir -p inc/libmodplug
 cp "$mp/src/modplug.h" inc/libmodplug/
-[ -x fuzz_libmodplug ] || clang++ $flags $link -Iinc "$harness" "$mp/src/.libs/libmodplug.a" -o fuzz_libmodplug
+settings=$root/src/system/mpsettings.cpp  # the game's mixer settings
+[ -x fuzz_libmodplug ] || clang++ $flags $link -Iinc -I"$root/src" "$harness" "$settings" "$mp/src/.libs/libmodplug.a" -o fuzz_libmodplug
 [ -x fuzz_libopenmpt ] || {
   clang $flags -c -I"$om" -I"$ow" "$ow/libopenmpt_modplug.c" -o openmpt_modplug.o
-  clang++ $flags $link -I"$ow" "$harness" openmpt_modplug.o "$om/.libs/libopenmpt.a" -o fuzz_libopenmpt
+  clang++ $flags $link -I"$ow" -I"$root/src" "$harness" "$settings" openmpt_modplug.o "$om/.libs/libopenmpt.a" -o fuzz_libopenmpt
 }
 
+# pkg-config's flags are meant to split into words.
+# shellcheck disable=SC2046
 [ -x fuzz_game_module ] || clang++ $flags $link -I"$root/src" -I"$root/fuzz" "$root/fuzz/module_fuzz.cpp" "$game_lib" \
   "$mp/src/.libs/libmodplug.a" $(pkg-config --libs sdl SDL_mixer zlib) -o fuzz_game_module
 
@@ -75,7 +78,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS="detect_leaks=0:
 export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 # run NAME SECONDS SEED_DIR: fuzzes ./fuzz_NAME in run-NAME-TAG/ and sums up its crashes.
 run() {
-  local lib=$1 time_of=$2 from=$3 dir=run-$1-$(basename "$3")
+  local lib=$1 time_of=$2 from=$3 dir
+  dir=run-$1-$(basename "$3")
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/crashes"
   # -fork keeps fuzzing after a crash, so every crashing input of the run is kept.
@@ -83,8 +87,8 @@ run() {
     -max_total_time="$time_of" -artifact_prefix="$dir/crashes/" "$dir/corpus" "$from" >"$dir/log" 2>&1 || true
   local runs crashes ooms cov
   runs=$(grep -o '^#[0-9]*' "$dir/log" | tail -n 1 | tr -d '#')
-  crashes=$(ls "$dir/crashes" | grep -c '^crash-' || true)
-  ooms=$(ls "$dir/crashes" | grep -c '^oom-' || true)
+  crashes=$(find "$dir/crashes" -name 'crash-*' | wc -l)
+  ooms=$(find "$dir/crashes" -name 'oom-*' | wc -l)
   cov=$(grep -o 'cov: [0-9]*' "$dir/log" | tail -n 1 | grep -o '[0-9]*' || true)
   echo "$lib from $(basename "$from"): ${time_of}s, ${runs:-?} runs, coverage ${cov:-?}, $crashes crashing inputs, $ooms over the memory limit"
   # Where each crash happened: each input replayed alone, by its sanitizer summary.

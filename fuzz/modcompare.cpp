@@ -3,6 +3,7 @@
 // same start give the same samples, and whether a play after a seek back to the start
 // (how the game repeats a tune) sounds exactly like the first play.
 // Usage: modcompare FILE.mod...
+// Built with src/io/io.cpp and src/system/mpsettings.cpp (the game's own mixer settings).
 #include <libmodplug/modplug.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,30 +12,15 @@
 
 #include <vector>
 
+#include "io/io.h"
+#include "system/mpsettings.h"
+
 namespace {
 
 std::vector<unsigned char> read_file(const char *path) {
   std::vector<unsigned char> d;
-  FILE *f = fopen(path, "rb");
-  if (!f) return d;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-  fclose(f);
+  io_read_file(path, &d);
   return d;
-}
-
-// The game's mixer settings.
-void settings(void) {
-  ModPlug_Settings s;
-  ModPlug_GetSettings(&s);
-  s.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
-  s.mChannels = 2;
-  s.mBits = 16;
-  s.mFrequency = 22050;
-  s.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-  s.mLoopCount = 0;
-  ModPlug_SetSettings(&s);
 }
 
 // Up to `bytes` of the tune from its start (or after a seek back when `again`).
@@ -59,7 +45,7 @@ double cpu_s(void) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  settings();
+  apply_mp_settings();
   const size_t SECOND = 22050 * 4;
   int same_runs = 0, same_seeks = 0, n = 0;
   double cpu = 0, music = 0;

@@ -1,21 +1,17 @@
 // The module library alone, with no check in front: any bytes to ModPlug_Load, then a few
 // seconds rendered with the game's settings and a seek back. Used to compare libraries
 // (the game itself refuses everything but ProTracker modules, see module_fuzz.cpp).
+// Built with src/system/mpsettings.cpp, the game's own settings.
 #include <libmodplug/modplug.h>
 #include <stddef.h>
 #include <stdint.h>
 
+#include "system/mpsettings.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static int ready = 0;
   if (!ready) {
-    ModPlug_Settings s;
-    ModPlug_GetSettings(&s);
-    s.mFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
-    s.mChannels = 2;
-    s.mBits = 16;
-    s.mFrequency = 22050;
-    s.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-    ModPlug_SetSettings(&s);
+    apply_mp_settings();
     ready = 1;
   }
   if (size > 1 << 20) return 0;

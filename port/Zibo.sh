@@ -12,10 +12,14 @@ elif [ -d "$XDG_DATA_HOME/PortMaster/" ]; then
 else
   controlfolder="/roms/ports/PortMaster"
 fi
+# PortMaster's own files, only on the device; they set directory, sdl_controllerconfig and more.
+# shellcheck source=/dev/null
 source "$controlfolder/control.txt"
+# shellcheck source=/dev/null
 [ -f "$controlfolder/mod_${CFW_NAME}.txt" ] && source "$controlfolder/mod_${CFW_NAME}.txt"
 get_controls
 
+# shellcheck disable=SC2154
 GAMEDIR="/$directory/ports/zibo"
 CONFDIR="$GAMEDIR/conf"
 cd "$GAMEDIR" || exit 1
@@ -24,6 +28,7 @@ echo "Zibo port: starting in $GAMEDIR on ${CFW_NAME:-unknown firmware}"
 
 # Our SDL 1.2 (sdl12-compat) and mixer libraries; the device's own SDL2 shows the picture.
 export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH:-aarch64}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+# shellcheck disable=SC2154
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 # Any scaling to the device's screen stays sharp.
 export SDL12COMPAT_SCALE_METHOD=nearest

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Libraries the port takes from the handheld's own system rather than bundling: the C and
 # C++ runtimes, which every firmware has, and SDL2, through which the device displays.
 # Sourced by scripts/port.sh and scripts/test-port.sh.

@@ -7,14 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-tmp=$(mktemp -d /tmp/zibo-filter-counts.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zibo-filter-counts.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
 # Address range of the filters' code in a bench binary: the filter entry points and their
 # row kernels, all from one source file and so next to each other.
 code_range() {  # NM BINARY BASE
-  local lo="" hi=0 addr size type rest a
-  while read -r addr size type rest; do
+  local lo="" hi=0 addr size _type rest a
+  while read -r addr size _type rest; do
     a=$((16#$addr))
     if [ -z "$lo" ] || [ "$a" -lt "$lo" ]; then lo=$a; fi
     if [ $((a + 16#$size)) -gt "$hi" ]; then hi=$((a + 16#$size)); fi

@@ -16,7 +16,7 @@ zip_name=zibo-port-aarch64.zip
 # Libraries every handheld firmware has; SDL2 is the device's own, for its display.
 . port/base-libs.sh
 
-rm -rf "$stage" "$out/$zip_name"
+rm -rf "${stage:?}" "${out:?}/$zip_name"
 mkdir -p "$stage/zibo/libs.aarch64" "$stage/zibo/data" "$stage/zibo/conf" "$stage/zibo/licenses"
 install -m 755 port/Zibo.sh "$stage/Zibo.sh"
 install -m 644 port/port.json port/README.md port/zibo.gptk "$stage/zibo/"
@@ -30,7 +30,7 @@ libdirs=("$root/usr/lib/$multi/sdl12-compat" "$root/usr/lib/$multi" "$root/lib/$
          "$root/usr/lib/$multi/pulseaudio")
 needed() { $multi-readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 declare -A bundled=()
-queue=($(needed "$stage/zibo/zibo"))
+mapfile -t queue < <(needed "$stage/zibo/zibo")
 while [ ${#queue[@]} -gt 0 ]; do
   lib=${queue[0]}
   queue=("${queue[@]:1}")
@@ -43,7 +43,8 @@ while [ ${#queue[@]} -gt 0 ]; do
   [ -n "$src" ] || { echo "port: $lib not found in $root" >&2; exit 1; }
   bundled[$lib]=$src
   $multi-strip --strip-unneeded -o "$stage/zibo/libs.aarch64/$lib" "$(readlink -f "$src")"
-  queue+=($(needed "$src"))
+  mapfile -t more < <(needed "$src")
+  queue+=("${more[@]}")
 done
 
 # Licenses: the copyright file of each package a bundled library comes from.

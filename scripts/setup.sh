@@ -12,8 +12,8 @@ else
   pkgs+=(desktop-file-utils appstream dpkg-dev)
   # Fuzz targets (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
   pkgs+=(clang libclang-rt-dev)
-  # Static analysis of scripts/lint.sh.
-  pkgs+=(clang-tidy cppcheck)
+  # Static analysis and style checks of scripts/lint.sh.
+  pkgs+=(clang-tidy cppcheck clang-format shellcheck)
 fi
 pkgs+=("$@")
 missing=()

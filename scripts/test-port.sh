@@ -17,7 +17,7 @@ echo "== host game (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target zibo gfx_data sound_data levels_data >/dev/null
 
-tmp=$(mktemp -d /tmp/zibo-port-test.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zibo-port-test.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 ports=$tmp/roms/ports
 mkdir -p "$ports"

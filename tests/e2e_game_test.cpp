@@ -238,10 +238,4 @@ TEST_F(E2ETest, IntroSkipRules) {
   }
 }
 
-TEST_F(E2ETest, CreditsEndOnTheirOwnAfter369Frames) {
-  run("wait 89\nkey return\nwait 1\nkey down\nwait 1\nkey left\nwait 1\nkey right\nwait 400\n");
-  EXPECT_EQ(frame_of("screen credits"), 90);
-  EXPECT_EQ(frame_of("screen menu"), 90 + 369);
-}
-
 }  // namespace

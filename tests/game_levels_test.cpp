@@ -5,9 +5,7 @@
 #include <algorithm>
 
 #include "game_harness.h"
-
-// The level sources' own reader (text form -> the 3840-byte record file).
-#include "../tools/levels/level_src.cpp"
+#include "level_src.h"  // the level sources' own reader (text form -> the record file)
 
 namespace {
 
@@ -29,7 +27,7 @@ std::vector<Shipped> shipped_levels(void) {
       int n = 0;
       if (name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
       if (sscanf(name.c_str(), classic ? "lev%d.txt" : "zibo-%d.txt", &n) != 1) continue;
-      out.push_back({dir + "/" + name, n, classic});
+      out.push_back({dir + "/" += name, n, classic});
     }
     closedir(d);
   }

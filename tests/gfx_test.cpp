@@ -54,13 +54,19 @@ TEST_F(GfxTest, DrawPicClipsAndKeys) {
   SDL_FreeSurface(pic);
 }
 
-TEST_F(GfxTest, SmallFontGlyphMapping) {
-  struct {
-    char c;
-    int glyph;
-  } cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'a', 10}, {'Z', 35}, {'z', 35}, {'!', 36}, {',', 37}, {'.', 38},
-               {'+', 39}, {'-', 40}, {'%', 41}, {':', 42}, {'?', 42}, {'*', 43}, {'(', 48}, {')', 49}, {'/', 47}};
-  for (auto c : cases) EXPECT_EQ(small_glyph((unsigned char)c.c), c.glyph) << c.c;
+// Every character of the font's order is drawn from its own slot; lower case shares the
+// capitals' slots, and the blank and the end marker draw nothing.
+TEST_F(GfxTest, SmallGlyphOfEachCharacterIsItsSlotInTheOrder) {
+  for (int i = 0; i < SMALL_GLYPH_SLOTS; i++) {
+    unsigned char c = (unsigned char)SMALL_GLYPH_ORDER[i];
+    if (c == ' ') continue;
+    EXPECT_EQ(small_glyph(c), i) << c;
+    if (c >= 'A' && c <= 'Z') {
+      EXPECT_EQ(small_glyph(c - 'A' + 'a'), i) << c;
+    }
+  }
+  EXPECT_EQ(small_glyph(' '), -1);
+  EXPECT_EQ(small_glyph('~'), -1);
 }
 
 TEST_F(GfxTest, PutText1DrawsGlyphsSkipsSpacesAndStopsAtTilde) {

@@ -7,20 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "io/io.h"
 #include "test_util.h"
 
 namespace {
 
-int run(const std::string &cmd, std::string *out = nullptr) {
-  FILE *p = popen((cmd + " 2>/dev/null").c_str(), "r");
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  int status = pclose(p);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// Runs a ksatool command line; its standard output in *out, its errors dropped.
+int run(const std::string &cmd, std::string *out = nullptr) { return io_run(cmd + " 2>/dev/null", out); }
 
 std::string tool() { return ZIBO_RUN_PREFIX "'" + build_dir() + "/ksatool'"; }
 

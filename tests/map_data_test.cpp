@@ -5,7 +5,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/main.h"
 #include "core/map_data.h"
 #include "platform/winksa.h"
+#include "test_util.h"
 
 namespace {
 
@@ -155,45 +155,26 @@ TEST(MapDataPasswords, SixtyFourDistinctWordsNoneReserved) {
 
 namespace {
 
-// Writes a KSA archive of level files into dir/data/maps.ksa.
-void write_maps_archive(const std::string &dir,
-                        const std::vector<std::pair<std::string, std::vector<unsigned char>>> &e) {
-  std::vector<std::vector<unsigned char>> packed;
-  for (auto &it : e) {
-    uLongf n = compressBound(it.second.size());
-    std::vector<unsigned char> out(n);
-    compress(out.data(), &n, it.second.data(), it.second.size());
-    out.resize(n);
-    packed.push_back(out);
+// Runs the test in a folder of its own with the archives opened there; the folder and the
+// build's archives come back however the test ends.
+struct ArchivesIn {
+  char cwd[1024] = "";
+  explicit ArchivesIn(const std::string &dir) {
+    if (!getcwd(cwd, sizeof cwd) || chdir(dir.c_str()) != 0) abort();
+    closeArchives();
+    openArchives();
   }
-  std::vector<unsigned char> file = {'K', 'S', 'A', (unsigned char)(e.size() - 1)};
-  uint32_t offset = 4 + 44 * e.size();
-  auto put32 = [&](uint32_t v) {
-    for (int b = 0; b < 4; b++) file.push_back((v >> (8 * b)) & 0xff);
-  };
-  for (size_t i = 0; i < e.size(); i++) {
-    char name[32] = {0};
-    snprintf(name, sizeof name, "%s", e[i].first.c_str());
-    file.insert(file.end(), name, name + 32);
-    put32(offset);
-    put32(e[i].second.size());
-    put32(packed[i].size());
-    offset += packed[i].size();
+  ~ArchivesIn() {
+    closeArchives();
+    if (chdir(cwd) != 0) abort();
+    openArchives();
   }
-  for (auto &p : packed) file.insert(file.end(), p.begin(), p.end());
-  mkdir((dir + "/data").c_str(), 0755);
-  FILE *f = fopen((dir + "/data/maps.ksa").c_str(), "wb");
-  ASSERT_TRUE(f);
-  fwrite(file.data(), 1, file.size(), f);
-  fclose(f);
-}
+};
 
 }  // namespace
 
 TEST_F(MapDataTest, InitMapsLoadsFromTheArchive) {
-  char tmpl[] = "/tmp/zibo_maps_XXXXXX";
-  ASSERT_TRUE(mkdtemp(tmpl));
-  std::string dir = tmpl;
+  std::string dir = make_temp_dir(false);
   LevelFile normal, classic;
   normal.set(3, 4, 1, 0, 0, 0);
   normal.set(4, 4, 0, 1, 1, 0);
@@ -201,13 +182,10 @@ TEST_F(MapDataTest, InitMapsLoadsFromTheArchive) {
   classic.set(6, 6, 0, 2, 1, 0);
   classic.set(7, 6, 0, 2, 1, 0);
   std::vector<unsigned char> short_file(LEVEL_FILE_SIZE - 16, 0);
-  write_maps_archive(dir,
-                     {{"zibo-002.zbl", normal.bytes}, {"lev002.zbl", classic.bytes}, {"zibo-003.zbl", short_file}});
-  char cwd[1024];
-  ASSERT_TRUE(getcwd(cwd, sizeof cwd));
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  closeArchives();
-  openArchives();
+  ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
+  write_archive(dir + "/data/maps.ksa",
+                {{"zibo-002.zbl", normal.bytes}, {"lev002.zbl", classic.bytes}, {"zibo-003.zbl", short_file}});
+  ArchivesIn here(dir);
 
   Map[1][1].type = TILE_SOLID;  // left over from an earlier level
   EXPECT_NE(init_maps(2, 0), 0);
@@ -230,10 +208,4 @@ TEST_F(MapDataTest, InitMapsLoadsFromTheArchive) {
   EXPECT_EQ(init_maps(3, 0), 0);
   EXPECT_EQ(LoadLevel(3, 0), 0);
   EXPECT_EQ(memcmp(&before, &MapData, sizeof before), 0);
-
-  closeArchives();
-  ASSERT_EQ(chdir(cwd), 0);
-  openArchives();
-  std::string cleanup = "rm -rf '" + dir + "'";
-  EXPECT_EQ(system(cleanup.c_str()), 0);
 }

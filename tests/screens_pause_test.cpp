@@ -42,7 +42,9 @@ TEST_F(PauseTest, SelectionAndResult) {
     script(c.script);
     EXPECT_EQ(pause_menu(), c.result);
     EXPECT_EQ(quit_zibo, c.quit);
-    EXPECT_EQ(events("pause").back(), "pause " + std::to_string(c.result));
+    std::vector<std::string> reported = events("pause");
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), "pause " + std::to_string(c.result));
   }
 }
 

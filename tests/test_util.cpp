@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/io.h"
+#include "io/ksa_write.h"
 #include "platform/gfx.h"
 
 std::string build_dir(void) { return ZIBO_BUILD_DIR; }
@@ -31,8 +33,9 @@ static void remove_temp_dirs(void) {
 }
 
 std::string make_temp_dir(bool enter) {
-  char tmpl[] = "/tmp/zibo-test-XXXXXX";
-  const char *dir = mkdtemp(tmpl);
+  const char *root = getenv("TMPDIR");
+  std::string tmpl = std::string(root && *root ? root : "/tmp") + "/zibo-test-XXXXXX";
+  const char *dir = mkdtemp(&tmpl[0]);
   if (!dir) abort();
   if (temp_dirs().empty()) {
     temp_owner = getpid();
@@ -50,10 +53,9 @@ std::string make_game_dir(void) {
 }
 
 std::string read_text(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  std::string text;
+  io_read_file(path, &text);
+  return text;
 }
 
 std::vector<std::string> trace_events(const std::string &path, const std::string &prefix) {
@@ -77,41 +79,17 @@ std::vector<TraceLine> read_trace(const std::string &path) {
   return out;
 }
 
-static void put_le32(std::vector<unsigned char> *v, uint32_t x) {
-  for (int i = 0; i < 4; i++) v->push_back((unsigned char)(x >> (8 * i)));
-}
-
 void write_archive(const std::string &path, const std::vector<TestEntry> &entries) {
-  std::vector<std::vector<unsigned char>> packed;
-  for (const TestEntry &e : entries) {
-    uLongf len = compressBound(e.data.size());
-    std::vector<unsigned char> p(len);
-    compress(p.data(), &len, e.data.data(), e.data.size());
-    p.resize(len);
-    packed.push_back(p);
-  }
-  std::vector<unsigned char> out = {'K', 'S', 'A', (unsigned char)(entries.size() - 1)};
-  uint32_t offset = 4 + 44 * (uint32_t)entries.size();
-  for (size_t i = 0; i < entries.size(); i++) {
-    char name[32] = {0};
-    memcpy(name, entries[i].name.data(), entries[i].name.size() > 32 ? 32 : entries[i].name.size());
-    out.insert(out.end(), name, name + 32);
-    put_le32(&out, offset);
-    put_le32(&out, (uint32_t)entries[i].data.size());
-    put_le32(&out, (uint32_t)packed[i].size());
-    offset += (uint32_t)packed[i].size();
-  }
-  for (auto &p : packed) out.insert(out.end(), p.begin(), p.end());
+  std::vector<KsaItem> items;
+  for (const TestEntry &e : entries) items.push_back({e.name, e.data});
+  std::vector<unsigned char> out;
+  if (!ksa_pack(items, Z_DEFAULT_COMPRESSION, &out, nullptr)) abort();
   write_bytes(path, out);
 }
 
 std::vector<unsigned char> read_bytes(const std::string &path) {
   std::vector<unsigned char> v;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return v;
-  int c;
-  while ((c = fgetc(f)) != EOF) v.push_back((unsigned char)c);
-  fclose(f);
+  io_read_file(path, &v);
   return v;
 }
 
@@ -146,14 +124,4 @@ int run_game(const std::string &dir, const std::string &env, const std::string &
   return run_command("cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args, output);
 }
 
-int run_command(const std::string &command, std::string *output) {
-  FILE *p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run_command(const std::string &command, std::string *output) { return io_run(command + " 2>&1", output); }

@@ -15,7 +15,8 @@ struct TestEntry {
   std::vector<unsigned char> data;  // unpacked content
 };
 
-// A fresh empty folder under /tmp; the test process changes into it when `enter` is true.
+// A fresh empty folder under $TMPDIR (or /tmp); the test process changes into it when
+// `enter` is true.
 // Every such folder is removed with its content when the test process exits.
 std::string make_temp_dir(bool enter);
 // A fresh folder to run the built game in: its data/ points at the build's archives.

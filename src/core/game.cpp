@@ -216,6 +216,17 @@ void draw_play_frame(void) {
   show_text();
 }
 
+void choose_tileset(void) {
+  // A pack names each level's set; otherwise the first half of the set uses tiles 1.
+  int set = !classic_mode && curr_map >= 1 && curr_map <= PW_COUNT ? level_sets[curr_map] : 0;
+  if (classic_mode || set == 3)
+    tiles = classic_tiles;
+  else if (set)
+    tiles = set == 1 ? tiles1 : tiles2;
+  else
+    tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
+}
+
 namespace {
 
 void start_attempt(void) {
@@ -225,13 +236,7 @@ void start_attempt(void) {
   place_robot();
   dir = FACE_DOWN;
   setup_backgroundpattern();
-  int set = !classic_mode && curr_map >= 1 && curr_map <= PW_COUNT ? level_sets[curr_map] : 0;
-  if (classic_mode || set == 3)
-    tiles = classic_tiles;
-  else if (set)
-    tiles = set == 1 ? tiles1 : tiles2;
-  else
-    tiles = curr_map <= maxmap / 2 ? tiles1 : tiles2;
+  choose_tileset();
   for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
   for (int i = 0; i < DISSOLVE_SLOTS; i++) dissolve[i].frame = 0;
   // No clock second can equal this, so the first frame always takes its second off.

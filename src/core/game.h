@@ -34,6 +34,9 @@ extern int32_t explode_index;                  // frame of the fall explosion, 0
 extern const char *OUCHWords[4], *WELLDONEWords[4], *DONEWords[4];
 extern const char *EndTexts[];  // end-of-game lines, null-terminated
 
+// Points `tiles` at the tile set of curr_map: the classic set, or the first or the second
+// half's set of the normal levels.
+void choose_tileset(void);
 // Picks the background pattern for curr_map (random row) and fills tiles_backcurrent.
 void setup_backgroundpattern(void);
 // Scrolls the background by dir, draws the strip under the top bar, the cells and the dissolves.

@@ -35,7 +35,7 @@ void shutdown_all(void) {
   write_highscores();
   dumpConfig();
   closeArchives();
-  freestuff();
+  stop_media();
   GFX_Shutdown();
   plat_shutdown();
 }
@@ -98,6 +98,18 @@ void play_game(void) {
 
 }  // namespace
 
+void start_media(void) {
+  init_zibo();
+  init_sound();
+  init_controls();
+  fill_default_highscores();
+}
+
+void stop_media(void) {
+  destroy_controls();
+  freestuff();
+}
+
 int zibo_main(int argc, char **argv) {
   plat_init();
   getConfigFolder();
@@ -118,7 +130,7 @@ int zibo_main(int argc, char **argv) {
   loadConfig();
   // The configuration brings back the last screen mode; a -zoom given now wins over it.
   if (zoom_given) zoom = zoom_argument;
-  init_zibo();
+  start_media();
   // No display at all: leave at once, through the shutdown that saves.
   int status = 0;
   if (!screen) {

@@ -18,6 +18,11 @@ extern PlayerRecord Player;
 extern int32_t curr_map, maxmap, classic_mode, cont, fin, end_game, quit_zibo, got_highscore;
 extern char last_pw[5];
 
+// Everything below the screens: SDL, the screen and every picture (init_zibo), sound,
+// input and the default highscore table. The archives and configuration come first.
+void start_media(void);
+// Closes input, then releases the pictures and the screen and shuts SDL down (freestuff).
+void stop_media(void);
 // The whole program: start-up, the outer game loop, shutdown. Returns 0, or 1 when no
 // display could be opened (the shutdown's saves are made all the same).
 int zibo_main(int argc, char **argv);

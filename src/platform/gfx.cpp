@@ -1,6 +1,7 @@
 // Video output, drawPic and the three bitmap fonts.
 #include "platform/gfx.h"
 
+#include <SDL/SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
 

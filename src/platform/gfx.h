@@ -2,10 +2,11 @@
 #ifndef ZIBO_GFX_H
 #define ZIBO_GFX_H
 
-#include <SDL/SDL.h>
 #include <stdint.h>
 
 #include "glyphs.h"
+
+struct SDL_Surface;
 
 extern SDL_Surface *screen;              // 320 x 240 drawing target of every screen
 extern SDL_Surface *fscreen;             // display surface of an enlarged mode, or null

@@ -1,6 +1,7 @@
 // Start-up of the media layer and the pictures the game keeps for the whole run.
 #include "platform/init.h"
 
+#include <SDL/SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,9 +9,6 @@
 #include "platform/gfx.h"
 #include "platform/plat.h"
 #include "platform/winksa.h"
-#include "screens/highscores.h"
-#include "system/control.h"
-#include "system/sound.h"
 
 SDL_Surface *tiles1, *tiles2, *classic_tiles, *tiles;
 SDL_Surface *tiles_back, *tiles_backcurrent;
@@ -20,34 +18,6 @@ SDL_Surface *gameover, *letsgo, *zibomenu, *paused, *top;
 int32_t gfx_scheme = 0;
 char tmp_string[256];
 char tmp_string_c[256];
-
-namespace {
-
-void set_magenta_key(SDL_Surface *pic) {
-  if (pic) SDL_SetColorKey(pic, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(pic->format, 255, 0, 255));
-}
-
-SDL_Surface *load_keyed(const char *name) {
-  SDL_Surface *pic = ZIBO_LoadBMP(name);
-  set_magenta_key(pic);
-  return pic;
-}
-
-void free_surface(SDL_Surface **s) {
-  if (*s) SDL_FreeSurface(*s);
-  *s = nullptr;
-}
-
-void fill_default_highscores(void) {
-  for (int k = 0; k < 6; k++) {
-    int r = rand();
-    high_scores[k] = 569 - 100 * k - (r % 64);
-    int r2 = rand();
-    snprintf(high_names[k], sizeof high_names[k], "%s", score_names[r2 % 32]);
-  }
-}
-
-}  // namespace
 
 void draw_plate(SDL_Surface *dst, int x, int y, int h) {
   if (h < 24) h = 24;
@@ -108,6 +78,21 @@ SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size) {
   return pic;
 }
 
+SDL_Surface *load_keyed_picture(const char *name) {
+  SDL_Surface *pic = ZIBO_LoadBMP(name);
+  if (pic) SDL_SetColorKey(pic, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(pic->format, 255, 0, 255));
+  return pic;
+}
+
+void free_picture(SDL_Surface **pic) {
+  if (*pic) SDL_FreeSurface(*pic);
+  *pic = nullptr;
+}
+
+int picture_width(const SDL_Surface *pic) { return pic ? pic->w : 0; }
+
+int picture_height(const SDL_Surface *pic) { return pic ? pic->h : 0; }
+
 SDL_Surface *ZIBO_LoadBMP(const char *name) {
   const char *slash = strchr(name, '/');
   if (!slash) slash = strchr(name, '\\');
@@ -121,11 +106,11 @@ SDL_Surface *ZIBO_LoadBMP(const char *name) {
 }
 
 void load_newtheme(void) {
-  free_surface(&gameover);
-  free_surface(&letsgo);
-  free_surface(&zibomenu);
-  free_surface(&paused);
-  free_surface(&top);
+  free_picture(&gameover);
+  free_picture(&letsgo);
+  free_picture(&zibomenu);
+  free_picture(&paused);
+  free_picture(&top);
   // Only themes 0 to 2 exist; anything else (a hand-edited file) shows theme 0.
   if (gfx_scheme < 0 || gfx_scheme > 2) gfx_scheme = 0;
   char suffix[12] = "";
@@ -139,7 +124,7 @@ void load_newtheme(void) {
   snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-paused%s", suffix);
   paused = ZIBO_LoadBMP(tmp_string);
   snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-top%s", suffix);
-  top = load_keyed(tmp_string);
+  top = load_keyed_picture(tmp_string);
 }
 
 void init_zibo(void) {
@@ -157,47 +142,43 @@ void init_zibo(void) {
   snprintf(caption, sizeof caption, "Zibo v" ZIBO_VERSION "%s%s", pack && *pack ? " - " : "", pack ? pack : "");
   SDL_WM_SetCaption(caption, "ziboicon");
   init_screen();
-  init_sound();
-  init_controls();
-  tiles1 = load_keyed("gfx/zibo-tiles-1");
-  tiles2 = load_keyed("gfx/zibo-tiles-2");
-  classic_tiles = load_keyed("gfx/zibo-tiles-0");
+  tiles1 = load_keyed_picture("gfx/zibo-tiles-1");
+  tiles2 = load_keyed_picture("gfx/zibo-tiles-2");
+  classic_tiles = load_keyed_picture("gfx/zibo-tiles-0");
   tiles = tiles1;
   tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
   if (screen) {
     SDL_PixelFormat *f = screen->format;
     tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
   }
-  font_large = load_keyed("gfx/fontbig");
-  font_small = load_keyed("gfx/fontsmall");
-  font_medium = load_keyed("gfx/fontmedium");
-  anim = load_keyed("gfx/zibo-anim");
-  raster = load_keyed("gfx/trans16x16");
-  scoreboard = load_keyed("gfx/scrbrd");
-  fill_default_highscores();
+  font_large = load_keyed_picture("gfx/fontbig");
+  font_small = load_keyed_picture("gfx/fontsmall");
+  font_medium = load_keyed_picture("gfx/fontmedium");
+  anim = load_keyed_picture("gfx/zibo-anim");
+  raster = load_keyed_picture("gfx/trans16x16");
+  scoreboard = load_keyed_picture("gfx/scrbrd");
   load_newtheme();
 }
 
 void freestuff(void) {
-  free_surface(&screen);
-  free_surface(&fscreen);
-  free_surface(&tiles1);
-  free_surface(&tiles2);
-  free_surface(&classic_tiles);
+  free_picture(&screen);
+  free_picture(&fscreen);
+  free_picture(&tiles1);
+  free_picture(&tiles2);
+  free_picture(&classic_tiles);
   tiles = nullptr;
-  free_surface(&tiles_back);
-  free_surface(&tiles_backcurrent);
-  free_surface(&top);
-  free_surface(&font_small);
-  free_surface(&font_medium);
-  free_surface(&font_large);
-  free_surface(&anim);
-  free_surface(&zibomenu);
-  free_surface(&gameover);
-  free_surface(&letsgo);
-  free_surface(&paused);
-  free_surface(&scoreboard);
-  free_surface(&raster);
-  destroy_controls();
+  free_picture(&tiles_back);
+  free_picture(&tiles_backcurrent);
+  free_picture(&top);
+  free_picture(&font_small);
+  free_picture(&font_medium);
+  free_picture(&font_large);
+  free_picture(&anim);
+  free_picture(&zibomenu);
+  free_picture(&gameover);
+  free_picture(&letsgo);
+  free_picture(&paused);
+  free_picture(&scoreboard);
+  free_picture(&raster);
   SDL_Quit();
 }

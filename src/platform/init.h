@@ -1,9 +1,10 @@
-// Pictures and themes: loads every picture of the game, starts SDL and its subsystems.
+// Pictures and themes: starts SDL and the screen, loads every picture of the game.
 #ifndef ZIBO_INIT_H
 #define ZIBO_INIT_H
 
-#include <SDL/SDL.h>
 #include <stdint.h>
+
+struct SDL_Surface;
 
 extern SDL_Surface *tiles1, *tiles2, *classic_tiles;  // tile sets: levels 1-24, 25-48, classic
 extern SDL_Surface *tiles;                            // tile set in use
@@ -24,6 +25,13 @@ extern char tmp_string_c[256];                                    // second shar
 
 // Picture "dir/name" from the graphics archive (entry name.bmp), or null.
 SDL_Surface *ZIBO_LoadBMP(const char *name);
+// ZIBO_LoadBMP with magenta as the transparent colour key, or null.
+SDL_Surface *load_keyed_picture(const char *name);
+// Releases *pic (nothing for null) and sets it to null.
+void free_picture(SDL_Surface **pic);
+// Width and height of a picture, 0 for null.
+int picture_width(const SDL_Surface *pic);
+int picture_height(const SDL_Surface *pic);
 // A picture from BMP bytes in memory (ZIBO_LoadBMP's decoder), or null for anything the
 // game cannot draw.
 SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size);
@@ -36,9 +44,10 @@ int bmp_drawable(const unsigned char *data, int size);
 void draw_plate(SDL_Surface *dst, int x, int y, int h);
 // Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0).
 void load_newtheme(void);
-// Starts SDL, the screen, sound and input; loads every picture; fills the default highscores.
+// Starts SDL and the screen and loads every picture (sound and input are started by the
+// caller, see start_media).
 void init_zibo(void);
-// Releases every picture and the screen, closes input and shuts SDL down.
+// Releases every picture and the screen and shuts SDL down.
 void freestuff(void);
 
 #endif

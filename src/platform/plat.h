@@ -4,8 +4,12 @@
 #ifndef ZIBO_PLAT_H
 #define ZIBO_PLAT_H
 
-#include <SDL/SDL.h>
 #include <stdint.h>
+
+// SDL's own types, declared here so that users of the seam need no SDL header.
+struct SDL_Surface;
+union SDL_Event;
+typedef struct _SDL_Joystick SDL_Joystick;  // NOLINT(bugprone-reserved-identifier): SDL's own tag
 
 // Reads ZIBO_SCRIPT, ZIBO_TRACE and ZIBO_SEED; parses the script (exit 2 on a bad line)
 // and picks SDL's dummy drivers for a scripted run. Call first thing in main.
@@ -39,6 +43,11 @@ int plat_joystick_hat(SDL_Joystick *j);
 int plat_joystick_button(SDL_Joystick *j, int button);
 // Fills the whole surface with one colour (a no-op for null).
 void plat_fill(SDL_Surface *dst, uint32_t colour);
+// Fills the rectangle (x, y, w, h) of dst, clipped to it, with one pixel value; a negative
+// size fills nothing. A no-op for null.
+void plat_fill_rect(SDL_Surface *dst, int x, int y, int w, int h, uint32_t colour);
+// SDL's name of key symbol sym ("return", "left shift"), or "unknown key" outside SDL's keys.
+const char *plat_key_name(int32_t sym);
 
 // Number of input polls (frames) so far in this run.
 uint32_t plat_frame(void);

@@ -88,6 +88,15 @@ void draw_table(int blink) {
 
 }  // namespace
 
+void fill_default_highscores(void) {
+  for (int k = 0; k < 6; k++) {
+    int r = rand();
+    high_scores[k] = 569 - 100 * k - (r % 64);
+    int r2 = rand();
+    snprintf(high_names[k], sizeof high_names[k], "%s", score_names[r2 % 32]);
+  }
+}
+
 void read_highscores(void) {
   int32_t size = 0;
   unsigned char *buf = loadBINFile(highscore_path(), &size);

@@ -9,6 +9,8 @@ extern char high_names[6][7];         // NUL-terminated names of up to 6 charact
 extern const char *score_names[32];   // pool of default handles (21 different ones)
 extern const char hiscore_letters[];  // name characters in cycling order (37 of them)
 
+// The default table from the random generator: about 569, 469, ... 69 with pool handles.
+void fill_default_highscores(void);
 // Loads the 66-byte highscore file into the table; anything else leaves the table alone.
 void read_highscores(void);
 // read_highscores' reader on the file's bytes in memory.

@@ -16,23 +16,14 @@ static int j = 360;  // x of the logo's left edge
 static int dj = 0;   // animation clock, +2 per frame
 static int gx = 0;   // mascot's top-left corner in the last frame drawn
 static int gy = 0;
-static SDL_Rect fill_rect;
 
 static const int LOGO_BOTTOM = 180;
 
-static int pic_w(SDL_Surface *s) { return s ? s->w : 0; }
-static int pic_h(SDL_Surface *s) { return s ? s->h : 0; }
-static int logo_rest(void) { return (320 - pic_w(ks_logo)) / 2; }
-
-static SDL_Surface *load_keyed(const char *name) {
-  SDL_Surface *s = ZIBO_LoadBMP(name);
-  if (s) SDL_SetColorKey(s, SDL_SRCCOLORKEY | SDL_RLEACCEL, SDL_MapRGB(s->format, 255, 0, 255));
-  return s;
-}
+static int logo_rest(void) { return (320 - picture_width(ks_logo)) / 2; }
 
 int tumoInit(void) {
-  ks_tumo = load_keyed("gfx/ks-tumo");
-  ks_logo = load_keyed("gfx/ks-logo");
+  ks_tumo = load_keyed_picture("gfx/ks-tumo");
+  ks_logo = load_keyed_picture("gfx/ks-logo");
   plat_fill(screen, 0);
   j = 360;
   dj = 0;
@@ -48,17 +39,13 @@ int tumoUpdate(uint32_t controls) {
   return music[MUS_JINGLE] && !MP_PlayingMusic() ? 1 : 0;
 }
 
-void tumoFillRect(SDL_Surface *dst, int x, int y, int w, int h, Uint32 color) {
-  if (!dst) return;
-  fill_rect.x = (Sint16)x;
-  fill_rect.y = (Sint16)y;
-  fill_rect.w = (Uint16)(w > 0 ? w : 0);
-  fill_rect.h = (Uint16)(h > 0 ? h : 0);
-  SDL_FillRect(dst, &fill_rect, color);
+void tumoFillRect(SDL_Surface *dst, int x, int y, int w, int h, uint32_t color) {
+  plat_fill_rect(dst, x, y, w, h, color);
 }
 
 int tumoRender(SDL_Surface *dst) {
-  int tw = pic_w(ks_tumo), th = pic_h(ks_tumo), lw = pic_w(ks_logo), lh = pic_h(ks_logo);
+  int tw = picture_width(ks_tumo), th = picture_height(ks_tumo);
+  int lw = picture_width(ks_logo), lh = picture_height(ks_logo);
   tumoFillRect(dst, gx, gy, tw, th, 0);
   tumoFillRect(dst, j, LOGO_BOTTOM - lh, lw, lh, 0);
   gx = 160 - tw / 2 + (tcos[dj % 512] >> 7);
@@ -73,10 +60,8 @@ int tumoRender(SDL_Surface *dst) {
 }
 
 int tumoShutdown(void) {
-  if (ks_tumo) SDL_FreeSurface(ks_tumo);
-  if (ks_logo) SDL_FreeSurface(ks_logo);
-  ks_tumo = nullptr;
-  ks_logo = nullptr;
+  free_picture(&ks_tumo);
+  free_picture(&ks_logo);
   stop_music();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "core/main.h"
+#include "io/io.h"
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "system/control.h"
@@ -153,16 +154,13 @@ long binfilesize(FILE *f) {
 }
 
 unsigned char *loadBINFile(const char *path, int32_t *size_out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return NULL;
-  long n = binfilesize(f);
-  // A file too large for the 32-bit size is treated as unreadable.
-  unsigned char *buf = (n > 0 && n <= 0x7FFFFFFFL) ? (unsigned char *)malloc((size_t)n) : NULL;
-  if (buf && fread(buf, 1, (size_t)n, f) != (size_t)n) {
+  size_t n = 0;
+  unsigned char *buf = io_read_file(path, &n);
+  // An empty file, or one too large for the 32-bit size, is treated as unreadable.
+  if (buf && (n == 0 || n > 0x7FFFFFFF)) {
     free(buf);
     buf = NULL;
   }
-  fclose(f);
   if (buf && size_out) *size_out = (int32_t)n;
   return buf;
 }

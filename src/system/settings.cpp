@@ -2,7 +2,6 @@
 // at program exit.
 #include "system/settings.h"
 
-#include <SDL/SDL.h>
 #include <stdio.h>
 
 #include "core/fpshelper.h"
@@ -170,10 +169,6 @@ void leave_settings(void) {
   play_music(MUS_MENU, -1);
 }
 
-const char *key_name(int32_t key) {
-  return (key >= 0 && key < SDLK_LAST) ? SDL_GetKeyName((SDLKey)key) : "unknown key";
-}
-
 // Binding slots of the six rows: up, down, left, right, pause, action.
 const char *const control_formats[6] = {"    UP: %03d  %s~", "  DOWN: %03d  %s~", "  LEFT: %03d  %s~",
                                         " RIGHT: %03d  %s~", " PAUSE: %03d  %s~", "ACTION: %03d  %s~"};
@@ -182,7 +177,7 @@ void draw_controls(void) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   put_text(screen, 96, 112, "CONTROLS");
   for (int i = 0; i < 6; i++) {
-    snprintf(tmp_string, sizeof tmp_string, control_formats[i], (int)joy_buttons[i], key_name(key_buttons[i]));
+    snprintf(tmp_string, sizeof tmp_string, control_formats[i], (int)joy_buttons[i], plat_key_name(key_buttons[i]));
     put_text1(screen, 79, BAND_TOP + ROW_H * i, tmp_string);
   }
   put_text1(screen, 79, 208, "  BACK TO SETTINGS~");

@@ -3,6 +3,7 @@
 // In script mode the hook is driven from the frame hook on the virtual clock instead.
 #include "system/sound.h"
 
+#include <SDL/SDL.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,17 +13,6 @@
 
 int32_t music_volume = 100;
 int32_t sound_volume = 80;
-
-int32_t mpFlags = MODPLUG_ENABLE_OVERSAMPLING | MODPLUG_ENABLE_NOISE_REDUCTION;
-int32_t mpResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-int32_t mpFrequency = 22050;
-int32_t mpChannels = 2;
-int32_t mpReverbDepth = 0;
-int32_t mpReverbDelay = 0;
-int32_t mpBassAmount = 0;
-int32_t mpBassRange = 0;
-int32_t mpSurroundDepth = 0;
-int32_t mpSurroundDelay = 0;
 
 const char *mus_names[MUSIC_COUNT] = {"sfx/menu",  "sfx/game1",      "sfx/game2",      "sfx/game3",
                                       "sfx/game4", "sfx/game5",      "sfx/game6",      "sfx/game7",
@@ -44,7 +34,6 @@ namespace {
 const int AUDIO_RATE = 22050;
 const int FRAME_BYTES = 4;  // 16-bit stereo
 
-ModPlug_Settings mp_settings;
 int audio_open = 0;
 int hooked = 0;        // MP_HookMusic is installed (script mode: driven by sound_frame)
 int master_pct = 100;  // loudness of the current module, for true silence at 0
@@ -122,22 +111,6 @@ const char *sound_entry_name(const char *name) {
   const char *p = strchr(name, '/');
   if (!p) p = strchr(name, '\\');
   return p ? p + 1 : name;
-}
-
-void apply_mp_settings(void) {
-  ModPlug_GetSettings(&mp_settings);
-  mp_settings.mFlags = mpFlags;
-  mp_settings.mChannels = mpChannels;
-  mp_settings.mBits = 16;
-  mp_settings.mFrequency = mpFrequency;
-  mp_settings.mResamplingMode = mpResamplingMode;
-  mp_settings.mReverbDepth = mpReverbDepth;
-  mp_settings.mReverbDelay = mpReverbDelay;
-  mp_settings.mBassAmount = mpBassAmount;
-  mp_settings.mBassRange = mpBassRange;
-  mp_settings.mSurroundDepth = mpSurroundDepth;
-  mp_settings.mSurroundDelay = mpSurroundDelay;
-  ModPlug_SetSettings(&mp_settings);
 }
 
 int sound_available(void) { return audio_open; }

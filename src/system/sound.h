@@ -7,17 +7,13 @@
 #include <libmodplug/modplug.h>
 #include <stdint.h>
 
+#include "system/mpsettings.h"
 #include "system/sound_ids.h"
 
 #define MUSIC_TITLE_COUNT 9
 
 extern int32_t music_volume;  // music loudness in percent (default 100)
 extern int32_t sound_volume;  // effect loudness in percent (default 80)
-
-// Module-player settings, read and written by the configuration file.
-extern int32_t mpFlags, mpResamplingMode, mpFrequency, mpChannels;
-extern int32_t mpReverbDepth, mpReverbDelay, mpBassAmount, mpBassRange;
-extern int32_t mpSurroundDepth, mpSurroundDelay;
 
 extern const char *mus_names[MUSIC_COUNT];         // "sfx/menu" .. "sfx/intro"
 extern const char *mus_titles[MUSIC_TITLE_COUNT];  // display titles of music 0 to 8
@@ -73,8 +69,6 @@ unsigned char *LoadBuffer(const char *name, int32_t *len);
 // Releases the music, the cache, the effects, and closes the audio device.
 void destroy_sound(void);
 
-// Hands the mp* settings to libmodplug (16-bit, libmodplug never loops by itself).
-void apply_mp_settings(void);
 // libmodplug master volume for a percentage: p * 256 / 100.
 int mp_master_volume(int percent);
 // Archive entry name of a table name: the part after its first '/' (or '\\').

@@ -7,6 +7,7 @@
 # Usage: levels_launcher_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
+# shellcheck source=tests/install/common.sh
 . "$(dirname "$0")/../install/common.sh"
 
 dest="$tmp/dest dir"

@@ -200,11 +200,12 @@ TEST_F(GfxArchive, SmallFontHasEveryGlyphInTheGameOrder) {
     ASSERT_LT(g, 50);
     EXPECT_FALSE(all_pixels(s.get(), g * 8, 0, 8, 8, true)) << "no glyph for " << *c;
   }
-  // spot checks of the order: glyph 10 is A, 42 serves ':' and '?', 47 is '/'
-  EXPECT_EQ(small_glyph('A'), 10);
-  EXPECT_EQ(small_glyph('a'), 10);
-  EXPECT_EQ(small_glyph('?'), 42);
-  EXPECT_EQ(small_glyph('/'), 47);
+  // The game draws each character of the generator's order from that character's slot.
+  for (int i = 0; i < SMALL_GLYPH_SLOTS; i++) {
+    if (SMALL_GLYPH_ORDER[i] != ' ') {
+      EXPECT_EQ(small_glyph((unsigned char)SMALL_GLYPH_ORDER[i]), i) << i;
+    }
+  }
   EXPECT_NE(0, std::memcmp(s->pixels, static_cast<uint8_t *>(s->pixels) + 2 * 8, 16)) << "glyphs 0 and 1 look the same";
 }
 

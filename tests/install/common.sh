@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the install checks: a temporary folder removed on exit, failure reporting, and
 # a headless run of an installed launcher through the menu into level 1 and out again.
 

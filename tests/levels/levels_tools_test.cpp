@@ -13,6 +13,7 @@
 
 #include "analysis.h"
 #include "figures.h"
+#include "io/io.h"
 #include "level_rules.h"
 #include "level_src.h"
 
@@ -41,10 +42,9 @@ LevelSource parse_ok(const std::string &text) {
 }
 
 std::string read_file(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+  std::string text;
+  io_read_file(path, &text);
+  return text;
 }
 
 }  // namespace
@@ -347,13 +347,8 @@ TEST(Zblsolve, RejectsBadSourcesWithTheirLine) {
     fwrite(c.text.data(), 1, c.text.size(), f);
     fclose(f);
     std::string cmd = std::string("'") + ZBLSOLVE_BIN + "' '" + path + "' 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
     std::string out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    int rc = pclose(p);
-    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << out;
+    EXPECT_EQ(io_run(cmd, &out), 1) << out;
     EXPECT_NE(out.find(c.want), std::string::npos) << out;
     remove(path.c_str());
   }

@@ -2,6 +2,7 @@
 // in the top bar's place, mouse painting, keyboard commands, and play through the engine.
 #include "editor.h"
 
+#include <SDL/SDL.h>
 #include <ctype.h>
 #include <limits.h>
 #include <stdio.h>
@@ -72,7 +73,7 @@ void apply_tileset(void) {
   if (ed_tileset == 1 && n <= 24) n = 25;
   if (ed_tileset == 2 && n > 32) n = 1;
   curr_map = n;
-  tiles = classic_mode ? classic_tiles : (curr_map <= maxmap / 2 ? tiles1 : tiles2);
+  choose_tileset();
   setup_backgroundpattern();
 }
 
@@ -659,7 +660,7 @@ int editor_main(int argc, char **argv) {
   }
   resetdefault_controls();
   zoom = 1;  // the 640 x 480 window
-  init_zibo();
+  start_media();
   std::string caption = "Zibo level editor" + (pack_title.empty() ? std::string() : " - " + pack_title);
   SDL_WM_SetCaption(caption.c_str(), "zibo-edit");
   SDL_ShowCursor(1);
@@ -689,7 +690,7 @@ int editor_main(int argc, char **argv) {
   }
   int searching = verdict_shutdown();
   closeArchives();
-  freestuff();
+  stop_media();
   plat_shutdown();
   int status = load_error.empty() ? 0 : 1;
   if (searching) {

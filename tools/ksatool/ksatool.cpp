@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ksa_write.h"
+#include "io/io.h"
+#include "io/ksa_write.h"
 #include "platform/winksa.h"
 
 namespace {
@@ -24,18 +25,6 @@ int usage(FILE *to = stderr) {
           "       %s extract ARCHIVE DIR\n",
           self, self, self, self);
   return to == stderr ? 2 : 0;
-}
-
-bool read_whole(const char *path, std::vector<unsigned char> *out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
-  unsigned char buf[65536];
-  size_t n;
-  out->clear();
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
 }
 
 const char *base_name(const char *path) {
@@ -88,7 +77,7 @@ int cmd_pack(const char *archive, int nfiles, char **files) {
               KSA_NAME_LEN - 1);
       return 2;
     }
-    if (!read_whole(files[i], &items[i].data)) {
+    if (!io_read_file(files[i], &items[i].data)) {
       fprintf(stderr, "ksatool: cannot read %s: %s\n", files[i], strerror(errno));
       return 2;
     }

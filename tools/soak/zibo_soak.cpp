@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "io/io.h"
+
 namespace {
 
 struct Options {
@@ -108,8 +110,9 @@ bool copy_file(const std::string &from, const std::string &to) {
 }
 
 std::vector<unsigned char> read_all(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> b;
+  io_read_file(path, &b);
+  return b;
 }
 
 // Damaged archives: bytes flipped past each table, and the sound archive cut short.
