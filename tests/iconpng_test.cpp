@@ -80,7 +80,8 @@ class IconPng : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
   int run(const std::string &args) {
-    std::string cmd = ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/gfx.ksa' " + args + " 2>'" + dir + "/err'";
+    std::string cmd =
+        ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/gfx.ksa' " + args + " 2>'" + dir + "/err'";
     int status = system(cmd.c_str());
     std::vector<unsigned char> e = read_bytes(dir + "/err");
     err.assign(e.begin(), e.end());
@@ -112,9 +113,18 @@ TEST_F(IconPng, WholeFactorScalingCentredWithMagentaTransparent) {
     int x, y;
     const char *want;
   } cells[] = {
-      {0, 1, clear},           {1, 2, clear},         {2, 1, "255,0,0,255"},   {3, 2, "255,0,0,255"},
-      {4, 1, "0,255,0,255"},   {5, 2, "0,255,0,255"}, {0, 3, "0,0,255,255"},   {1, 4, "0,0,255,255"},
-      {2, 3, "255,255,255,255"}, {3, 4, "255,255,255,255"}, {4, 3, clear}, {5, 4, clear},
+      {0, 1, clear},
+      {1, 2, clear},
+      {2, 1, "255,0,0,255"},
+      {3, 2, "255,0,0,255"},
+      {4, 1, "0,255,0,255"},
+      {5, 2, "0,255,0,255"},
+      {0, 3, "0,0,255,255"},
+      {1, 4, "0,0,255,255"},
+      {2, 3, "255,255,255,255"},
+      {3, 4, "255,255,255,255"},
+      {4, 3, clear},
+      {5, 4, clear},
   };
   for (auto c : cells) EXPECT_EQ(px(c.x, c.y), c.want) << "at " << c.x << "," << c.y;
 }
@@ -149,7 +159,8 @@ TEST_F(IconPng, Refusals) {
     EXPECT_EQ(run(c.args), c.status) << c.args;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.args << ": " << err;
   }
-  std::string cmd = ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/err' pic 0 0 1 1 16 out.png 2>/dev/null";
+  std::string cmd =
+      ZIBO_RUN_PREFIX "'" + build_dir() + "/iconpng' '" + dir + "/err' pic 0 0 1 1 16 out.png 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(system(cmd.c_str())), 1) << "not an archive";
 }
 

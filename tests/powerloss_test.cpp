@@ -33,7 +33,8 @@ void write_old_files(const std::string &dir) {
 
 // Runs the game on a quit script with the shim; extra holds the shim's settings.
 int run(const std::string &dir, const std::string &extra) {
-  std::string env = "LD_PRELOAD='" + shim() + "' ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" ZIBO_SCRIPT=quit.txt " + extra;
+  std::string env = "LD_PRELOAD='" + shim() +
+                    "' ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" ZIBO_SCRIPT=quit.txt " + extra;
   std::string out;
   return run_game(dir, env, "", &out);
 }

@@ -100,19 +100,22 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
   struct Case {
     const char *what;
     std::function<void()> setup;
-    const char *path;        // what the game saves to
-    bool ok;                 // expected result
-    const char *holder;      // the file that must end up with the content
-    std::string content;     // its content afterwards
-    mode_t mode;             // its permissions afterwards (0: not checked)
-    const char *link;        // a link that must still be a link afterwards, or null
-    rlim_t size_limit;       // file size limit during the save, 0 for none
+    const char *path;     // what the game saves to
+    bool ok;              // expected result
+    const char *holder;   // the file that must end up with the content
+    std::string content;  // its content afterwards
+    mode_t mode;          // its permissions afterwards (0: not checked)
+    const char *link;     // a link that must still be a link afterwards, or null
+    rlim_t size_limit;    // file size limit during the save, 0 for none
   };
   const Case cases[] = {
       {"new file", [] {}, "zibo.cfg", true, "zibo.cfg", kNew, 0644, nullptr, 0},
-      {"old file replaced", [] { put("zibo.cfg", kOld); }, "zibo.cfg", true, "zibo.cfg", kNew, 0644, nullptr,
-       0},
-      {"stale temporary file replaced", [] { put("zibo.cfg", kOld); put("zibo.cfg.tmp", "junk", 0600); },
+      {"old file replaced", [] { put("zibo.cfg", kOld); }, "zibo.cfg", true, "zibo.cfg", kNew, 0644, nullptr, 0},
+      {"stale temporary file replaced",
+       [] {
+         put("zibo.cfg", kOld);
+         put("zibo.cfg.tmp", "junk", 0600);
+       },
        "zibo.cfg", true, "zibo.cfg", kNew, 0644, nullptr, 0},
       {"relative link written through",
        [] {
@@ -152,7 +155,11 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
          umask(077);
        },
        "zibo.cfg", true, "zibo.cfg", kNew, 0666, nullptr, 0},
-      {"temporary file impossible: written in place", [] { put("zibo.cfg", kOld, 0640); mkdir("zibo.cfg.tmp", 0755); },
+      {"temporary file impossible: written in place",
+       [] {
+         put("zibo.cfg", kOld, 0640);
+         mkdir("zibo.cfg.tmp", 0755);
+       },
        "zibo.cfg", true, "zibo.cfg", kNew, 0640, nullptr, 0},
       {"temporary file impossible beside a link's target",
        [] {
@@ -162,11 +169,15 @@ TEST_F(SaveFileTest, CasesOfRealSetups) {
          symlink("dots/cfg", "zibo.cfg");
        },
        "zibo.cfg", true, "dots/cfg", kNew, 0600, "zibo.cfg", 0},
-      {"link to a device: written to it, nothing made beside it", [] { symlink("/dev/null", "zibo.cfg"); },
-       "zibo.cfg", true, "/dev/null", "", 0, "zibo.cfg", 0},
+      {"link to a device: written to it, nothing made beside it", [] { symlink("/dev/null", "zibo.cfg"); }, "zibo.cfg",
+       true, "/dev/null", "", 0, "zibo.cfg", 0},
       {"failed write keeps the old file", [] { put("zibo.cfg", kOld, 0600); }, "zibo.cfg", false, "zibo.cfg", kOld,
        0600, nullptr, 16},
-      {"failed write in place keeps the old file", [] { put("zibo.cfg", kOld, 0600); mkdir("zibo.cfg.tmp", 0755); },
+      {"failed write in place keeps the old file",
+       [] {
+         put("zibo.cfg", kOld, 0600);
+         mkdir("zibo.cfg.tmp", 0755);
+       },
        "zibo.cfg", false, "zibo.cfg", kOld, 0600, nullptr, 16},
       {"failed write through a link keeps the target",
        [] {

@@ -121,7 +121,8 @@ void set_pixel(SDL_Surface *s, int x, int y, Uint16 value) {
 }
 
 int run_game(const std::string &dir, const std::string &env, const std::string &args, std::string *output) {
-  return run_command("cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args, output);
+  return run_command("cd '" + dir + "' && env " + env + " " ZIBO_RUN_PREFIX "'" + build_dir() + "/zibo' " + args,
+                     output);
 }
 
 int run_command(const std::string &command, std::string *output) { return io_run(command + " 2>&1", output); }

@@ -69,9 +69,8 @@ SDL_Surface *ZIBO_LoadBMPMem(const unsigned char *data, int size) {
   SDL_Surface *pic = SDL_LoadBMP_RW(rw, 1);
   // Only what drawPic can copy: real pixels of 1 to 4 bytes that SDL can blit. Bytes, not
   // bits: sdl12-compat reports a 5-5-5 picture as 15 bits where classic SDL says 16.
-  if (pic && (!pic->pixels || !pic->format || pic->w < 1 || pic->h < 1 ||
-              pic->format->BytesPerPixel < 1 || pic->format->BytesPerPixel > 4 ||
-              (pic->format->BytesPerPixel == 1 && !pic->format->palette))) {
+  if (pic && (!pic->pixels || !pic->format || pic->w < 1 || pic->h < 1 || pic->format->BytesPerPixel < 1 ||
+              pic->format->BytesPerPixel > 4 || (pic->format->BytesPerPixel == 1 && !pic->format->palette))) {
     SDL_FreeSurface(pic);
     pic = nullptr;
   }

@@ -90,7 +90,8 @@ const int32_t tcos[512] = {
 // 40 blanks lead in from the right edge; the "~" ends the line. The version comes from the
 // build (one number for the whole project); the blanks after it keep the length at 1169.
 static const char SCROLL_TEXT[] =
-    "                                        zibo version " ZIBO_VERSION "   ---  brought to you by kitesto"
+    "                                        zibo version " ZIBO_VERSION
+    "   ---  brought to you by kitesto"
     "ne games, made with care on a rainy seashore.  the story so far.  somewhere high above the"
     " atmosphere float 48 fields, and every one of them is full of mines. help zibo, a small bu"
     "t very brave robot, and his human master marvok to disarm them all. every tile zibo walks "

@@ -31,7 +31,8 @@ SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags) {
   typedef SDL_Surface *(*SetMode)(int, int, int, Uint32);
   SetMode real = (SetMode)dlsym(RTLD_NEXT, "SDL_SetVideoMode");
   if (!offered(width, height, flags)) {
-    SDL_SetError("%dx%d%s is not offered by this display", width, height, (flags & SDL_FULLSCREEN) ? " full screen" : "");
+    SDL_SetError("%dx%d%s is not offered by this display", width, height,
+                 (flags & SDL_FULLSCREEN) ? " full screen" : "");
     return NULL;
   }
   return real(width, height, bpp, flags);

@@ -15,8 +15,8 @@ namespace {
 // A source file of this test's own (ctest runs the tests in parallel processes).
 std::string source_file(const std::string &text) {
   std::string path = ::testing::TempDir() + "art_source_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                     std::to_string(getpid()) + ".txt";
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid()) +
+                     ".txt";
   std::ofstream(path) << text;
   return path;
 }

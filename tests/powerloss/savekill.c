@@ -53,34 +53,36 @@ static void after(void) {
   if (calls == kill_after) raise(SIGKILL);
 }
 
-#define REAL(name)                  \
+#define REAL(name)                      \
   static __typeof__(name) *real_##name; \
   if (!real_##name) real_##name = (__typeof__(name) *)dlsym(RTLD_NEXT, #name)
 
-static int writes_mode(const char *mode) { return mode && (strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+')); }
+static int writes_mode(const char *mode) {
+  return mode && (strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+'));
+}
 static int opens_for_write(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0; }
 /* Standard output and error are not files being saved. */
 static int is_console(FILE *f) { return f == stdout || f == stderr; }
 
 /* A wrapper that counts its call, unless `pass` holds for the arguments. */
 #define WRAP(ret, name, params, args, pass) \
-  ret name params {                          \
-    REAL(name);                              \
-    if (pass) return real_##name args;       \
-    before();                                \
-    ret r = real_##name args;                \
-    after();                                 \
-    return r;                                \
+  ret name params {                         \
+    REAL(name);                             \
+    if (pass) return real_##name args;      \
+    before();                               \
+    ret r = real_##name args;               \
+    after();                                \
+    return r;                               \
   }
 
 /* The creation mode that follows the flags of open and openat when they create. */
-#define MODE_ARG(flags, m)               \
-  mode_t m = 0;                          \
-  if ((flags) & O_CREAT) {               \
-    va_list ap;                          \
-    va_start(ap, flags);                 \
-    m = (mode_t)va_arg(ap, int);         \
-    va_end(ap);                          \
+#define MODE_ARG(flags, m)       \
+  mode_t m = 0;                  \
+  if ((flags)&O_CREAT) {         \
+    va_list ap;                  \
+    va_start(ap, flags);         \
+    m = (mode_t)va_arg(ap, int); \
+    va_end(ap);                  \
   }
 
 WRAP(FILE *, fopen, (const char *path, const char *mode), (path, mode), !writes_mode(mode))
@@ -112,7 +114,7 @@ int openat(int dir, const char *path, int flags, ...) {
 WRAP(size_t, fwrite, (const void *p, size_t size, size_t n, FILE *f), (p, size, n, f), is_console(f))
 WRAP(int, fputs, (const char *s, FILE *f), (s, f), is_console(f))
 WRAP(int, fputc, (int c, FILE *f), (c, f), is_console(f))
-WRAP(int, vfprintf, (FILE *f, const char *fmt, va_list ap), (f, fmt, ap), is_console(f))
+WRAP(int, vfprintf, (FILE * f, const char *fmt, va_list ap), (f, fmt, ap), is_console(f))
 int fprintf(FILE *f, const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -120,8 +122,8 @@ int fprintf(FILE *f, const char *fmt, ...) {
   va_end(ap);
   return r;
 }
-WRAP(int, fflush, (FILE *f), (f), !f || is_console(f))
-WRAP(int, fclose, (FILE *f), (f), 0)
+WRAP(int, fflush, (FILE * f), (f), !f || is_console(f))
+WRAP(int, fclose, (FILE * f), (f), 0)
 WRAP(ssize_t, write, (int fd, const void *p, size_t n), (fd, p, n), fd <= 2)
 WRAP(int, rename, (const char *a, const char *b), (a, b), 0)
 WRAP(int, renameat, (int da, const char *a, int db, const char *b), (da, a, db, b), 0)

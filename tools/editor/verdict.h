@@ -15,13 +15,13 @@ struct Verdict {
   int limit;          // seconds the game gives (without bonus time)
   std::string route;  // moves U, D, L, R of a winning route (solvable only)
   int steps, pushes;
-  double seconds;  // time the route takes
-  int used_pct;    // of the usable time
+  double seconds;                                  // time the route takes
+  int used_pct;                                    // of the usable time
   int decisions, horizon, dead_pct, forced, rest;  // the build's figures, on the route found
   long routes;
-  int capped;         // the figures' search met its cap: they are incomplete
-  double difficulty;  // the figures table's difficulty figure
-  int figures_ready;  // the figures above are worked out
+  int capped;          // the figures' search met its cap: they are incomplete
+  double difficulty;   // the figures table's difficulty figure
+  int figures_ready;   // the figures above are worked out
   std::string reason;  // why it cannot be won ("NO START", "TILE 5,7 UNREACHABLE", ...)
   int cell_x, cell_y;  // the cell the reason names (1-based), 0 when none
 };

@@ -36,8 +36,9 @@ Uint32 pixel_at(SDL_Surface *s, int x, int y) {
   switch (s->format->BytesPerPixel) {
     case 1: return *p;
     case 2: return *(const Uint16 *)p;
-    case 3: return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (Uint32)(p[0] | p[1] << 8 | p[2] << 16)
-                                                   : (Uint32)(p[2] | p[1] << 8 | p[0] << 16);
+    case 3:
+      return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (Uint32)(p[0] | p[1] << 8 | p[2] << 16)
+                                             : (Uint32)(p[2] | p[1] << 8 | p[0] << 16);
     default: return *(const Uint32 *)p;
   }
 }

@@ -51,7 +51,8 @@ int pick(int n) { return (int)(rng() % (unsigned)n); }
 // player never presses ACTION, PAUSE or buttons, so it never gets back to the menu.
 std::string step(long *frames, bool stay) {
   static const char *const dirs[4] = {"up", "down", "left", "right"};
-  static const char *const hats[9] = {"up", "down", "left", "right", "upright", "upleft", "downright", "downleft", "centered"};
+  static const char *const hats[9] = {"up",     "down",      "left",     "right",   "upright",
+                                      "upleft", "downright", "downleft", "centered"};
   std::ostringstream s;
   int w = 1 + pick(8);
   int r = pick(100);
@@ -120,7 +121,8 @@ void damage(const std::string &path, bool cut) {
   std::vector<unsigned char> b = read_all(path);
   if (b.size() < 8) return;
   size_t table = 4 + 44 * ((size_t)b[3] + 1);
-  for (int i = 0; i < 64 && b.size() > table + 1; i++) b[table + rng() % (b.size() - table)] ^= (unsigned char)(1 + pick(255));
+  for (int i = 0; i < 64 && b.size() > table + 1; i++)
+    b[table + rng() % (b.size() - table)] ^= (unsigned char)(1 + pick(255));
   if (cut) b.resize(b.size() * 4 / 5);
   std::ofstream(path, std::ios::binary).write((const char *)b.data(), (std::streamsize)b.size());
 }
@@ -157,11 +159,11 @@ double now_s(void) {
 }
 
 struct Session {
-  long frames = 0;     // frames the game ran
-  long peak_kb = 0;    // highest resident memory seen
-  long warm_kb = -1;   // memory floor just after warm-up (-1: the session ended before)
-  long end_kb = -1;    // memory floor at the end of the session
-  int status = 0;      // exit status, or 128 + signal
+  long frames = 0;    // frames the game ran
+  long peak_kb = 0;   // highest resident memory seen
+  long warm_kb = -1;  // memory floor just after warm-up (-1: the session ended before)
+  long end_kb = -1;   // memory floor at the end of the session
+  int status = 0;     // exit status, or 128 + signal
 };
 
 // Memory is compared by its floor (the least resident memory over a stretch of frames)
@@ -229,10 +231,12 @@ bool config_valid(const std::string &path, std::string *why) {
       if (k == keys[i]) seen[i]++;
     if ((k == "mus_volume" || k == "sfx_volume") && (atoi(v.c_str()) < 0 || atoi(v.c_str()) > 100))
       return *why = "zibo.cfg volume out of range: " + line, false;
-    if (k == "gfx_scheme" && (v.size() != 1 || v[0] < '0' || v[0] > '2')) return *why = "zibo.cfg theme: " + line, false;
+    if (k == "gfx_scheme" && (v.size() != 1 || v[0] < '0' || v[0] > '2'))
+      return *why = "zibo.cfg theme: " + line, false;
   }
   for (int i = 0; i < 7; i++)
-    if (seen[i] != 1) return *why = std::string("zibo.cfg has ") + keys[i] + " " + std::to_string(seen[i]) + " times", false;
+    if (seen[i] != 1)
+      return *why = std::string("zibo.cfg has ") + keys[i] + " " + std::to_string(seen[i]) + " times", false;
   return true;
 }
 
@@ -253,7 +257,8 @@ bool highscores_valid(const std::string &path, std::string *why) {
 
 int usage(void) {
   fprintf(stderr,
-          "usage: zibo_soak --game ZIBO --data DATA_DIR --work DIR [--frames N] [--seed S] [--damaged] [--verbose]\n                 [--no-memory-check]\n"
+          "usage: zibo_soak --game ZIBO --data DATA_DIR --work DIR [--frames N] [--seed S] [--damaged] [--verbose]\n   "
+          "              [--no-memory-check]\n"
           "Drives the game with a seeded random player for N frames (default 50000).\n");
   return 2;
 }
@@ -343,8 +348,9 @@ int main(int argc, char **argv) {
     sessions++;
     if (o.verbose) {
       // How the session ended: its last events.
-      fprintf(stderr, "session %d: %ld frames, status %d, RSS peak %ld kB, floor after warm-up %ld kB, at the end %ld kB\n", sessions,
-              s.frames, s.status, s.peak_kb, s.warm_kb, s.end_kb);
+      fprintf(stderr,
+              "session %d: %ld frames, status %d, RSS peak %ld kB, floor after warm-up %ld kB, at the end %ld kB\n",
+              sessions, s.frames, s.status, s.peak_kb, s.warm_kb, s.end_kb);
       std::string cmd = "grep -v ' sfx ' '" + o.work + "/trace.txt' | tail -n 4 >&2";
       if (system(cmd.c_str()) != 0) {
       }
@@ -368,15 +374,18 @@ int main(int argc, char **argv) {
     ok = false;
   }
   if (ok && access((o.work + "/zibo.cfg").c_str(), F_OK) == 0 && !config_valid(o.work + "/zibo.cfg", &why)) ok = false;
-  if (ok && access((o.work + "/zibo.hi").c_str(), F_OK) == 0 && !highscores_valid(o.work + "/zibo.hi", &why)) ok = false;
-  if (!o.damaged && ok && (access((o.work + "/zibo.cfg").c_str(), F_OK) != 0 || access((o.work + "/zibo.hi").c_str(), F_OK) != 0)) {
+  if (ok && access((o.work + "/zibo.hi").c_str(), F_OK) == 0 && !highscores_valid(o.work + "/zibo.hi", &why))
+    ok = false;
+  if (!o.damaged && ok &&
+      (access((o.work + "/zibo.cfg").c_str(), F_OK) != 0 || access((o.work + "/zibo.hi").c_str(), F_OK) != 0)) {
     why = "zibo.cfg or zibo.hi not written";
     ok = false;
   }
   if (!why.empty()) fprintf(stderr, "zibo_soak: %s\n", why.c_str());
-  printf("soak%s seed %u: %ld frames in %d sessions (longest %ld), %.1f s, %.0f frames/s, peak RSS %ld kB, "
-         "growth after warm-up %ld kB: %s\n",
-         o.damaged ? " (damaged archives)" : "", o.seed, total, sessions, longest, secs, total / (secs > 0 ? secs : 1),
-         peak_kb, worst_growth_kb, ok ? "ok" : "FAILED");
+  printf(
+      "soak%s seed %u: %ld frames in %d sessions (longest %ld), %.1f s, %.0f frames/s, peak RSS %ld kB, "
+      "growth after warm-up %ld kB: %s\n",
+      o.damaged ? " (damaged archives)" : "", o.seed, total, sessions, longest, secs, total / (secs > 0 ? secs : 1),
+      peak_kb, worst_growth_kb, ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
 }
