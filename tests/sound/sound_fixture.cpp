@@ -4,9 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "io/io.h"
 #include "platform/winksa.h"
 #include "system/sound.h"
 
@@ -20,8 +18,9 @@ Bytes entry(const char *name, const char *ext) {
 }
 
 Bytes read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Bytes out;
+  io_read_file(path, &out);
+  return out;
 }
 
 std::string slurp(const std::string &path) {

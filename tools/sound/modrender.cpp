@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/io.h"
 #include "loudness.h"
 #include "playback.h"
 #include "synth.h"
@@ -19,12 +20,7 @@
 
 static std::vector<unsigned char> read_file(const char *path) {
   std::vector<unsigned char> out;
-  FILE *f = fopen(path, "rb");
-  if (!f) return out;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  fclose(f);
+  io_read_file(path, &out);
   return out;
 }
 
