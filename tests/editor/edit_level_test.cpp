@@ -55,7 +55,9 @@ TEST(EditLevel, EveryShippedSourceSavesBackByteForByte) {
     while (struct dirent *e = readdir(d)) {
       std::string name = e->d_name;
       if (name.size() < 5 || name.substr(name.size() - 4) != ".txt") continue;
-      std::string path = from + "/" + name, err, out = dir + "/" + name;
+      std::string path = from, err, out = dir;
+      path += "/" + name;
+      out += "/" + name;
       ASSERT_TRUE(ed_load(path.c_str(), &err)) << err;
       // A route other than the shipped one must not replace it while the grid is unchanged.
       ASSERT_TRUE(ed_save(out.c_str(), "UDLR", &err)) << err;
