@@ -228,7 +228,7 @@ std::vector<std::vector<std::string>> table_rows(const std::string &text) {
   std::istringstream in(text.substr(at));
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("|", 0) != 0) {
+    if (line.rfind('|', 0) != 0) {
       if (!rows.empty()) break;
       continue;
     }

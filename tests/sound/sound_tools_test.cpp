@@ -40,11 +40,11 @@ struct Wav {
 };
 
 bool parse_wav(const Bytes &b, Wav *w) {
-  if (b.size() < 44 || memcmp(&b[0], "RIFF", 4) || memcmp(&b[8], "WAVEfmt ", 8)) return false;
+  if (b.size() < 44 || memcmp(&b[0], "RIFF", 4) != 0 || memcmp(&b[8], "WAVEfmt ", 8) != 0) return false;
   w->channels = b[22] | b[23] << 8;
   w->rate = b[24] | b[25] << 8 | b[26] << 16;
   w->bits = b[34] | b[35] << 8;
-  if (memcmp(&b[36], "data", 4)) return false;
+  if (memcmp(&b[36], "data", 4) != 0) return false;
   size_t len = b[40] | b[41] << 8 | b[42] << 16 | (size_t)b[43] << 24;
   if (44 + len > b.size()) return false;
   w->samples.resize(len / 2);
@@ -300,7 +300,7 @@ TEST_F(SoundTools, ModgenWritesTheSongAsWritten) {
   EXPECT_LT(echo[3], mod[20 + 25] * 0.6) << "below the lead's volume";
   ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
   ASSERT_NE(f, nullptr);
-  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 64 * 6 * 2500 / 125, 1000);
+  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 64 * 6 * 2500 / 125.0, 1000);
   ModPlug_Unload(f);
 }
 
@@ -335,7 +335,7 @@ TEST_F(SoundTools, ModgenBreaksShortPatterns) {
   }
   ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
   ASSERT_NE(f, nullptr);
-  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 24 * 6 * 2500 / 125, 1000);
+  EXPECT_NEAR(ModPlug_GetLength(f), 3 * 24 * 6 * 2500 / 125.0, 1000);
   ModPlug_Unload(f);
 }
 
@@ -418,7 +418,7 @@ TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {
   ASSERT_TRUE(parse_wav(read_file(out), &w));
   EXPECT_EQ(w.channels, 2);
   EXPECT_EQ(w.rate, 22050);
-  double seconds = w.samples.size() / 2 / 22050.0;
+  double seconds = w.samples.size() / 2.0 / 22050.0;
   EXPECT_GT(seconds, 4.0);
   EXPECT_LT(seconds, 8.0);
   // By index, and from a file.
