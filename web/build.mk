@@ -9,7 +9,7 @@ LIB_FLAGS := $(OPT) -w -I$(INC) -I$(ZLIB)
 # The game's own modules, the browser back end among them (src/platform/web_*.cpp).
 GAME_SRC := $(filter-out src/core/main.cpp,$(shell find src -name '*.cpp' | sort))
 EDIT_SRC := $(addprefix tools/editor/,edit_level.cpp verdict.cpp pack.cpp editor.cpp main.cpp) \
-            $(addprefix tools/levels/,level_src.cpp level_rules.cpp figures.cpp) tools/ksatool/ksa_write.cpp
+            $(addprefix tools/levels/,level_src.cpp level_rules.cpp figures.cpp)
 MODPLUG_SRC := $(wildcard $(MODPLUG)/src/*.cpp)
 ZLIB_SRC := $(addprefix $(ZLIB)/,adler32.c compress.c crc32.c deflate.c inflate.c inffast.c inftrees.c trees.c uncompr.c zutil.c)
 
@@ -45,7 +45,7 @@ $(WORK)/main.o: src/core/main.cpp
 	$(CXX) $(GAME_FLAGS) -MMD -c $< -o $@
 $(WORK)/main_noentry.o: src/core/main.cpp
 	$(CXX) $(GAME_FLAGS) -DZIBO_NO_ENTRY -MMD -c $< -o $@
-$(call obj,$(EDIT_SRC)): GAME_FLAGS += -Itools/editor -Itools/levels -Itools/ksatool -DZIBO_EDIT_REL_DATA='"data"'
+$(call obj,$(EDIT_SRC)): GAME_FLAGS += -Itools/editor -Itools/levels -Isrc/io -DZIBO_EDIT_REL_DATA='"data"'
 
 $(WORK)/modplug_%.o: $(MODPLUG)/src/%.cpp
 	$(CXX) $(LIB_FLAGS) -I$(MODPLUG)/src -I$(MODPLUG)/src/libmodplug -DHAVE_STDINT_H -DHAVE_INTTYPES_H \
