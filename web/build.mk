@@ -9,7 +9,7 @@ LIB_FLAGS := $(OPT) -w -I$(INC) -I$(ZLIB)
 # The game's own modules, the browser back end among them (src/platform/web_*.cpp).
 GAME_SRC := $(filter-out src/core/main.cpp,$(shell find src -name '*.cpp' | sort))
 EDIT_SRC := $(addprefix tools/editor/,edit_level.cpp verdict.cpp pack.cpp editor.cpp main.cpp) \
-            $(addprefix tools/levels/,level_src.cpp level_rules.cpp figures.cpp)
+            $(addprefix tools/levels/,level_src.cpp level_rules.cpp figures.cpp analysis.cpp)
 MODPLUG_SRC := $(wildcard $(MODPLUG)/src/*.cpp)
 ZLIB_SRC := $(addprefix $(ZLIB)/,adler32.c compress.c crc32.c deflate.c inflate.c inffast.c inftrees.c trees.c uncompr.c zutil.c)
 
