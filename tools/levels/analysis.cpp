@@ -21,8 +21,6 @@
 
 namespace {
 
-const int kDx[4] = {0, 0, -1, 1};
-const int kDy[4] = {-1, 1, 0, 0};
 const char kMoves[] = "UDLR";
 const int kBack[4] = {DIR_DOWN, DIR_UP, DIR_RIGHT, DIR_LEFT};
 
