@@ -8,23 +8,16 @@
 #include <string>
 
 #include "art.h"
+#include "built_pictures.h"
 #include "gfxset.h"
 #include "image.h"
 #include "themes.h"
 
 namespace {
 
-using Set = std::map<std::string, Image>;
+using Set = PictureSet;
 
-const Set &pictures() {
-  static Set set = [] {
-    std::vector<std::pair<std::string, Image>> v;
-    std::string err;
-    EXPECT_TRUE(build_all(GFX_ASSETS, v, err)) << err;
-    return Set(v.begin(), v.end());
-  }();
-  return set;
-}
+const Set &pictures() { return built_pictures(); }
 
 std::string suffix(int theme) { return theme == 0 ? "" : std::to_string(theme + 1); }
 

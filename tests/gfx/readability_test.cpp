@@ -9,22 +9,15 @@
 #include <string>
 
 #include "art.h"
+#include "built_pictures.h"
 #include "gfxset.h"
 #include "image.h"
 
 namespace {
 
-using Set = std::map<std::string, Image>;
+using Set = PictureSet;
 
-const Set &pictures() {
-  static Set set = [] {
-    std::vector<std::pair<std::string, Image>> v;
-    std::string err;
-    EXPECT_TRUE(build_all(GFX_ASSETS, v, err)) << err;
-    return Set(v.begin(), v.end());
-  }();
-  return set;
-}
+const Set &pictures() { return built_pictures(); }
 
 double lin(int v) {
   double s = v / 255.0;

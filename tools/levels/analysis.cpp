@@ -33,15 +33,7 @@ struct Key {
 };
 
 struct KeyHash {
-  size_t operator()(const Key &k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (uint64_t v : k.w) {
-      h ^= v;
-      h *= 1099511628211ull;
-      h ^= h >> 29;
-    }
-    return (size_t)h;
-  }
+  size_t operator()(const Key &k) const { return hash_board_words(k.w.data(), k.w.size()); }
 };
 
 struct Info {

@@ -133,15 +133,7 @@ struct Key {
 };
 
 struct KeyHash {
-  size_t operator()(const Key &k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (uint64_t v : k.w) {
-      h ^= v;
-      h *= 1099511628211ull;
-      h ^= h >> 29;
-    }
-    return (size_t)h;
-  }
+  size_t operator()(const Key &k) const { return hash_board_words(k.w.data(), k.w.size()); }
 };
 
 struct Search {
@@ -279,4 +271,14 @@ SolveStats solve_level(const Board &start, long node_budget) {
   if (r == 1) s.st.moves = s.path;
   s.seen.clear();
   return s.st;
+}
+
+size_t hash_board_words(const uint64_t *w, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; i++) {
+    h ^= w[i];
+    h *= 1099511628211ull;
+    h ^= h >> 29;
+  }
+  return (size_t)h;
 }

@@ -2,6 +2,7 @@
 #ifndef ZIBO_LEVEL_RULES_H
 #define ZIBO_LEVEL_RULES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -66,5 +67,8 @@ struct SolveStats {
 // Depth-first search over whole board states in U, D, L, R order, never visiting a state
 // twice and cutting branches where a counted tile can no longer be reached or left.
 SolveStats solve_level(const Board &start, long node_budget);
+
+// Hash of a whole-board key of n 64-bit words, for the searches' position tables.
+size_t hash_board_words(const uint64_t *w, size_t n);
 
 #endif
