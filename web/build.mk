@@ -37,14 +37,14 @@ $(OUT)/zibo-edit.js: $(GAME_OBJ) $(EDIT_OBJ) $(LIBS) web/fs_sync.js
 
 define game_rule
 $(call obj,$(1)): $(1)
-	$$(CXX) $$(GAME_FLAGS) -MMD -c $$< -o $$@
+	$$(CXX) $$(GAME_FLAGS) -MMD -MP -c $$< -o $$@
 endef
 $(foreach f,$(GAME_SRC) $(EDIT_SRC),$(eval $(call game_rule,$(f))))
 
 $(WORK)/main.o: src/core/main.cpp
-	$(CXX) $(GAME_FLAGS) -MMD -c $< -o $@
+	$(CXX) $(GAME_FLAGS) -MMD -MP -c $< -o $@
 $(WORK)/main_noentry.o: src/core/main.cpp
-	$(CXX) $(GAME_FLAGS) -DZIBO_NO_ENTRY -MMD -c $< -o $@
+	$(CXX) $(GAME_FLAGS) -DZIBO_NO_ENTRY -MMD -MP -c $< -o $@
 $(call obj,$(EDIT_SRC)): GAME_FLAGS += -Itools/editor -Itools/levels -Isrc/io -DZIBO_EDIT_REL_DATA='"data"'
 
 $(WORK)/modplug_%.o: $(MODPLUG)/src/%.cpp

@@ -188,13 +188,21 @@ const char *parse_line(const std::string &line, ScriptCmd *cmd) {
   return nullptr;
 }
 
+// Like a real keyboard event, it carries the modifiers held when it happened.
 void push_key(int sym, int down) {
-  SDL_GetKeyState(nullptr)[sym] = down ? 1 : 0;
+  Uint8 *held = SDL_GetKeyState(nullptr);
+  held[sym] = down ? 1 : 0;
+  int mod = 0;
+  if (held[SDLK_LSHIFT]) mod |= KMOD_LSHIFT;
+  if (held[SDLK_RSHIFT]) mod |= KMOD_RSHIFT;
+  if (held[SDLK_LCTRL]) mod |= KMOD_LCTRL;
+  if (held[SDLK_RCTRL]) mod |= KMOD_RCTRL;
   SDL_Event ev;
   memset(&ev, 0, sizeof ev);
   ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   ev.key.keysym.sym = (SDLKey)sym;
+  ev.key.keysym.mod = (SDLMod)mod;
   SDL_PushEvent(&ev);
 }
 

@@ -28,6 +28,8 @@ std::string keys(const std::string &names) {
 }
 
 const char *SAVE = "hold left ctrl\nkey s\nwait 1\nrelease left ctrl\nwait 1\n";
+// A fast Ctrl+S: Ctrl is let go within the frame, before the editor reads the S.
+const char *FAST_SAVE = "hold left ctrl\nkey s\nrelease left ctrl\nwait 1\n";
 
 class EditorRun : public ::testing::Test {
  protected:
@@ -123,11 +125,12 @@ TEST_F(EditorRun, CloseButtonAsksBeforeUnsavedChangesAreLost) {
 }
 
 // Tab's tile set is part of the level: saved as its tileset line and shown again on loading.
+// The save is a fast Ctrl+S, as a browser's synthetic keys or a quick hand make it.
 TEST_F(EditorRun, TileSetIsSavedWithTheLevel) {
   std::string src = "title: Four\ngrid:\n.S111#..............\n";
   for (int y = 2; y <= LV_H; y++) src += "....................\n";
   std::ofstream(dir + "/four.txt") << src + "solution: RRRR\n";
-  edit(keys("tab tab") + SAVE, "four.txt");
+  edit(keys("tab tab") + FAST_SAVE, "four.txt");
   EXPECT_EQ(read_text(dir + "/four.txt"), "title: Four\ntileset: classic\n" + src.substr(12) + "solution: RRRR\n");
 }
 

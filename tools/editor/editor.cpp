@@ -61,8 +61,10 @@ void say(const std::string &text) {
   message_frames = 90;
 }
 
-int held_ctrl(void) { return plat_key_held(SDLK_LCTRL) || plat_key_held(SDLK_RCTRL); }
-int held_shift(void) { return plat_key_held(SDLK_LSHIFT) || plat_key_held(SDLK_RSHIFT); }
+// A modifier counts when the key event carried it or it is still held: a fast Ctrl+S can
+// release Ctrl before the frame that reads the S.
+int held_ctrl(int mod) { return (mod & KMOD_CTRL) || plat_key_held(SDLK_LCTRL) || plat_key_held(SDLK_RCTRL); }
+int held_shift(int mod) { return (mod & KMOD_SHIFT) || plat_key_held(SDLK_LSHIFT) || plat_key_held(SDLK_RSHIFT); }
 
 // The tile set and background belong to a level number, as in the game.
 void apply_tileset(void) {
@@ -387,7 +389,7 @@ void editor_release(void) { end_stroke(); }
 
 namespace {
 
-void title_key(int sym) {
+void title_key(int sym, int mod) {
   if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
     title_mode = 0;
     if (!title_edit.empty()) ed_set_title(title_edit);
@@ -397,7 +399,7 @@ void title_key(int sym) {
     if (!title_edit.empty()) title_edit.pop_back();
   } else if (sym >= 32 && sym < 127 && sym != '~' && (int)title_edit.size() < ED_TITLE_MAX) {
     char c = (char)sym;
-    if (held_shift() && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+    if (held_shift(mod) && c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
     title_edit += c;
   }
 }
@@ -412,14 +414,14 @@ int quit_asked(void) {
   return 0;
 }
 
-int edit_key(int sym) {
+int edit_key(int sym, int mod) {
   if (!load_error.empty()) return sym == SDLK_ESCAPE;
   if (sym != SDLK_ESCAPE) esc_armed = 0;
   if (sym == SDLK_F1 || (help_shown && sym == SDLK_ESCAPE)) {
     help_shown = !help_shown;
     return 0;
   }
-  if (held_ctrl()) {
+  if (held_ctrl(mod)) {
     if (sym == SDLK_s) save();
     if (sym == SDLK_z && ed_undo()) changed = 1;
     if (sym == SDLK_y && ed_redo()) changed = 1;
@@ -464,8 +466,8 @@ int handle_input(void) {
         break;
       case SDL_KEYDOWN:
         if (title_mode)
-          title_key(ev.key.keysym.sym);
-        else if (edit_key(ev.key.keysym.sym))
+          title_key(ev.key.keysym.sym, ev.key.keysym.mod);
+        else if (edit_key(ev.key.keysym.sym, ev.key.keysym.mod))
           return 1;
         if (quit_zibo) return 1;
         break;
