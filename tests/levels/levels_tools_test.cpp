@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -474,6 +475,7 @@ std::map<std::string, double> published_difficulty() {
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("| zibo-", 0) != 0 && line.rfind("| lev", 0) != 0) continue;
+    if (std::count(line.begin(), line.end(), '|') < 10) continue;  // the table of ideas
     size_t last = line.find_last_of('|', line.size() - 2);
     size_t before = line.find_last_of('|', last - 1);
     if (before == std::string::npos) continue;
@@ -483,10 +485,7 @@ std::map<std::string, double> published_difficulty() {
 }
 
 // Sets whose rules the build enforces.
-bool enforced(const SetInfo &s) {
-  std::string sets = LEVEL_RULE_SETS;
-  return sets.find(s.dir[1] == 'n' ? "main" : "classic") != std::string::npos;
-}
+bool enforced(const SetInfo &s) { return s.dir[1] == 'n' ? LEVEL_RULES_MAIN_ON : LEVEL_RULES_CLASSIC_ON; }
 
 }  // namespace
 
