@@ -243,6 +243,20 @@ TEST(Verdict, FiguresMatchTheShippedTable) {
   EXPECT_EQ(v.difficulty, f.difficulty);
 }
 
+// The status line says WON only for a route inside the usable time: a long walk of solid
+// tiles to the one tile (every route over 100 %) is too slow.
+TEST(Verdict, LineTellsARouteTooSlowFromAWin) {
+  Verdict quick = verdict_compute(level_of(source("row", {"S111#"}, "")));
+  EXPECT_EQ(verdict_line(quick).rfind("WON: 4 STEPS 0.8S ", 0), 0u) << verdict_line(quick);
+  const char *full = "####################", *right = "...................#", *left = "#...................";
+  Verdict slow = verdict_compute(level_of(
+      source("snake",
+             {"S###################", right, full, left, full, right, full, left, "###################1", right}, "")));
+  ASSERT_EQ(slow.kind, V_SOLVABLE);
+  EXPECT_GT(slow.used_pct, 100);
+  EXPECT_EQ(verdict_line(slow).rfind("TOO SLOW: ", 0), 0u) << verdict_line(slow);
+}
+
 TEST(Verdict, UndecidedWhenTheBudgetRunsOut) {
   std::string row(LV_W, '2');
   std::string text = "title: t\ngrid:\n";

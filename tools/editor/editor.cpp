@@ -122,25 +122,7 @@ void draw_tool(int i, int x, int y) {
   if (ch == '*') put_text1(screen, x + 4, y + 4, "T~");
 }
 
-std::string verdict_text(void) {
-  char buf[96];
-  switch (verdict.kind) {
-    case V_SOLVABLE:
-      if (verdict.figures_ready)
-        snprintf(buf, sizeof buf, "WON: %d STEPS %.1fS %d%% DIFF %.1f", verdict.steps, verdict.seconds,
-                 verdict.used_pct, verdict.difficulty);
-      else
-        snprintf(buf, sizeof buf, "WON: %d STEPS %.1fS %d%% DIFF ...", verdict.steps, verdict.seconds,
-                 verdict.used_pct);
-      break;
-    case V_UNSOLVABLE:
-      snprintf(buf, sizeof buf, "CANNOT BE WON%s%s", verdict.reason.empty() ? "" : ": ", verdict.reason.c_str());
-      break;
-    case V_UNDECIDED: snprintf(buf, sizeof buf, "UNDECIDED: SEARCH BUDGET SPENT"); break;
-    default: snprintf(buf, sizeof buf, "SOLVING..."); break;
-  }
-  return buf;
-}
+std::string verdict_text(void) { return verdict_line(verdict); }
 
 // A title as the small font can show it: characters it has no glyph for become blanks.
 std::string shown(const std::string &text) {

@@ -173,6 +173,25 @@ void verdict_add_figures(const LevelSource &l, Verdict *v) {
   v->figures_ready = 1;
 }
 
+std::string verdict_line(const Verdict &v) {
+  char buf[96], diff[16] = "...";
+  switch (v.kind) {
+    case V_SOLVABLE:
+      if (v.figures_ready) snprintf(diff, sizeof diff, "%.1f", v.difficulty);
+      // A route the clock cuts short wins nothing; the search takes the first route it
+      // meets, so a quicker one may still exist.
+      snprintf(buf, sizeof buf, "%s: %d STEPS %.1fS %d%% DIFF %s", v.used_pct > 100 ? "TOO SLOW" : "WON", v.steps,
+               v.seconds, v.used_pct, diff);
+      break;
+    case V_UNSOLVABLE:
+      snprintf(buf, sizeof buf, "CANNOT BE WON%s%s", v.reason.empty() ? "" : ": ", v.reason.c_str());
+      break;
+    case V_UNDECIDED: snprintf(buf, sizeof buf, "UNDECIDED: SEARCH BUDGET SPENT"); break;
+    default: snprintf(buf, sizeof buf, "SOLVING..."); break;
+  }
+  return buf;
+}
+
 Verdict verdict_compute(const LevelSource &l) {
   Verdict v = verdict_search(l);
   verdict_add_figures(l, &v);

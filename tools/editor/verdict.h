@@ -42,6 +42,10 @@ Verdict verdict_quick(const LevelSource &l);
 // UNREACHABLE", 1-based); empty when none is found.
 std::string verdict_simple_reason(const LevelSource &l);
 
+// The status line of a verdict: "WON: ..." for a route within the usable time, "TOO SLOW:
+// ..." for one past it, "CANNOT BE WON: reason", "UNDECIDED: ..." or "SOLVING...".
+std::string verdict_line(const Verdict &v);
+
 // The cell a reason names ("TILE x,y ..."), or false.
 bool verdict_reason_cell(const std::string &reason, int *x, int *y);
 

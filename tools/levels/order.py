@@ -20,7 +20,8 @@ def read_figures(path):
     for line in open(path):
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
         if len(cells) > 10 and re.match(r'^(zibo|lev)-?\d+$', cells[0]):
-            rows[cells[0]] = float(cells[-2])  # difficulty: the column before "Alike"
+            # difficulty: the column before "Alike"; ? when the search met its cap
+            rows[cells[0]] = float(cells[-2]) if cells[-2] != '?' else 0.0
     return rows
 
 

@@ -1,8 +1,8 @@
 // zblsolve: proves levels, measures them and checks the level rules.
 //   zblsolve [--cap N] [--enforce SET]... [--table FILE] SOURCE...
 //       replay each shipped solution, search each level's whole play (at most N positions)
-//       and write the figures table (levels of sets not enforced: N / 20); with --enforce main or --enforce classic the
-//       rules below are checked for the levels of that set (zibo-NNN: main, levNNN: classic)
+//       and write the figures table; with --enforce main or --enforce classic the rules
+//       below are checked for the levels of that set (zibo-NNN: main, levNNN: classic)
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
 // Exit 1 when a level fails: bad source, shipped solution not winning, no win possible,
 // or a rule of an enforced set broken.
@@ -202,7 +202,8 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
           "shows. *Forced*: longest run of moves with no other open move. *Rest*: longest stretch of "
           "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
           "*Difficulty* = decisions + 10 x dead + horizon / 2. *Alike*: the most alike level of the "
-          "same set, layout and idea together (0 to 1).\n",
+          "same set, layout and idea together (0 to 1). A level whose search met its cap (*positions* "
+          "shows >N) has ? for the figures the search could not finish.\n",
           ROUTES_CAP);
   for (int set = 0; set < 3; set++) {
     std::vector<const Row *> lv;
@@ -217,17 +218,26 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
     std::vector<double> steps, diff;
     for (const Row *r : lv) {
       const LevelFigures &g = r->fg;
-      double dead = g.states ? 100.0 * g.dead / g.states : 0.0;
-      char routes[32];
-      snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
-      fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %d | %d | %.0f | %d | %d | %d | %s | %s%ld | %.1f | %s %.2f |\n",
-              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used,
-              g.decisions, dead, g.horizon, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states,
-              g.difficulty, r->alike.c_str(), r->likeness);
-      steps.push_back(g.steps);
-      diff.push_back(g.difficulty);
+      // A capped search leaves decisions, dead share, horizon and routes unfinished: no
+      // number is better than a wrong one.
+      char dec[16] = "?", dead[16] = "?", hor[16] = "?", routes[16] = "?", dif[16] = "?";
+      if (!g.capped) {
+        snprintf(dec, sizeof dec, "%d", g.decisions);
+        snprintf(dead, sizeof dead, "%.0f", g.states ? 100.0 * g.dead / g.states : 0.0);
+        snprintf(hor, sizeof hor, "%d", g.horizon);
+        snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
+        snprintf(dif, sizeof dif, "%.1f", g.difficulty);
+        steps.push_back(g.steps);
+        diff.push_back(g.difficulty);
+      }
+      fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s %.2f |\n",
+              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec,
+              dead, hor, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif, r->alike.c_str(),
+              r->likeness);
     }
-    fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f.\n", correlation(steps, diff));
+    fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f", correlation(steps, diff));
+    if (steps.size() < lv.size()) fprintf(f, " (the %zu levels searched in full)", steps.size());
+    fprintf(f, ".\n");
     bool any_idea = false;
     for (const Row *r : lv) any_idea = any_idea || !r->idea.empty();
     if (!any_idea) continue;
@@ -302,11 +312,7 @@ int main(int argc, char **argv) {
   std::vector<Row> rows(files.size());
   int failed = 0;
   for (size_t i = 0; i < files.size(); i++) {
-    // Sets whose rules are not enforced get a smaller search: their figures are for
-    // information only, and the build stays quick.
-    std::string name = base_name(files[i]);
-    bool strict = (name.compare(0, 5, "zibo-") == 0 && enforced[0]) || (name.compare(0, 3, "lev") == 0 && enforced[1]);
-    rows[i].ok = load_row(files[i], strict ? cap : cap / 20, &rows[i]);
+    rows[i].ok = load_row(files[i], cap, &rows[i]);
     if (!rows[i].ok) failed = 1;
   }
   find_alike(rows);
