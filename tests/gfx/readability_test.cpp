@@ -173,9 +173,10 @@ TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) 
       EXPECT_GE(contrast(face, outline), 3.0) << std::hex << face;
     }
   }
-  // the lives icons keep their outline in the HUD's recess
+  // the lives icons keep their outline on the HUD's tray (its row 17, which the game copies
+  // behind them)
   for (const char *top : {"zibo-top", "zibo-top2", "zibo-top3"})
-    EXPECT_GE(contrast(pictures().at(top).get(200, 24), outline), 3.0) << top;
+    EXPECT_GE(contrast(pictures().at(top).get(200, 17), outline), 3.0) << top;
 }
 
 // Two tile kinds count as told apart when at least 32 of their 256 pixels differ by more
