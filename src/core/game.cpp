@@ -212,7 +212,11 @@ void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
+  // mid-move the robot is in stride: the tile sheet's row 3 holds a stride per facing
+  if (at.move >= 0 && at.step >= 1 && at.step <= 3 && dir >= 0 && dir < 4)
+    drawPic(screen, px, py, 16, 16, tiles, 16 * (ROBOT_STRIDE_COL + dir), 48, 16, 16);
+  else
+    drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
   draw_explosions();
   show_text();
 }
@@ -298,6 +302,7 @@ void draw_sequence(const Sequence &s, int blink) {
       return;
     case SEQ_WON:
       if (curr_map != maxmap) {
+        drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
         if (Player.flawless == 1)
           put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
         else

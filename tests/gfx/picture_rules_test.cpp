@@ -165,6 +165,40 @@ TEST(PictureRules, HudKeepsItsTextsOnDarkGlassAndTheLivesOnAnEvenTray) {
   }
 }
 
+// The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
+// of its facings and its cheer in row 3, fallen as the explosion's last frame) are the robot
+// itself, outlined, on a transparent ground clear at the sides and the bottom (a stride may
+// bob up a pixel); the strides differ plainly from the standing facings of the robot sheet.
+TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
+  const Image &robot = pictures().at("zibo-anim");
+  uint32_t outline = robot.get(7, 2);
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
+    const int cells[6][2] = {{64, 48}, {80, 48}, {96, 48}, {112, 48}, {128, 48}, {128, 32}};
+    for (auto &c : cells) {
+      SCOPED_TRACE("set " + std::to_string(set) + " cell " + std::to_string(c[0]) + "," + std::to_string(c[1]));
+      int drawn = 0, ink = 0;
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+          uint32_t p = tiles.get(c[0] + x, c[1] + y);
+          if (x == 0 || x == 15 || y == 15) {
+            EXPECT_EQ(p, KEY) << x << "," << y;
+          }
+          drawn += p != KEY;
+          ink += p == outline;
+        }
+      EXPECT_GT(drawn, 60);
+      EXPECT_GT(ink, 30);
+    }
+    for (int dir = 0; dir < 4; dir++) {
+      int differ = 0;
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) differ += tiles.get(64 + 16 * dir + x, 48 + y) != robot.get(16 * dir + x, y);
+      EXPECT_GE(differ, 12) << "stride " << dir;
+    }
+  }
+}
+
 TEST(PictureRules, LargeFontStandsOutOnEveryTileSet) {
   // The letters keep a dark edge at least 7:1 against every set's single-tile face, and
   // their ink averages at least 4.5:1 against that edge: no word melts into the tiles.

@@ -25,7 +25,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   if (!parse_palette(src.text[3], src.name[3], pal, err)) return false;
   if (!parse_glyphs(src.text[0], src.name[0], glyphs, err)) return false;
   if (!parse_art(src.text[1], src.name[1], art, err)) return false;
-  for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
+  for (const char *need : {"zibo-down", "zibo-up", "zibo-left", "zibo-walk-down", "zibo-walk-up", "zibo-walk-left",
+                           "zibo-cheer", "zibo-fallen"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
       return false;

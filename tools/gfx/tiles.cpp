@@ -135,7 +135,16 @@ Image make_tiles(int set, const std::map<std::string, Image> &art) {
   const char *row1[9] = {"arrow-up",     "arrow-down",   "arrow-left",   "arrow-right", "teleporter-0",
                          "teleporter-0", "teleporter-1", "teleporter-2", "teleporter-3"};
   for (int i = 0; i < 9; i++) blit_all(img, 16 * i, 16, tile(row1[i]), false);
-  for (int f = 0; f < 9; f++) explosion(img, 16 * f, 32, f);
+  // row 2: the explosion; its last frame, which stays on screen after a fall, is the robot
+  // knocked over in a puff of smoke
+  for (int f = 0; f < 8; f++) explosion(img, 16 * f, 32, f);
+  blit_all(img, 128, 32, art.at("zibo-fallen"), false);
+  // row 3: the dissolve, then the robot's strides in the order of its facings and its cheer
   for (int f = 0; f < 4; f++) dissolve(img, 16 * f, 48, tile("single"), f);
+  blit_all(img, 64, 48, art.at("zibo-walk-down"), false);
+  blit_all(img, 80, 48, art.at("zibo-walk-up"), false);
+  blit_all(img, 96, 48, art.at("zibo-walk-left"), false);
+  blit_all(img, 112, 48, mirrored(art.at("zibo-walk-left")), false);
+  blit_all(img, 128, 48, art.at("zibo-cheer"), false);
   return img;
 }
