@@ -23,6 +23,7 @@ DissolveSlot dissolve[DISSOLVE_SLOTS];
 int32_t px = 0, py = 0;
 int32_t explosions[EXPLOSION_SLOTS];
 int32_t explode_index = 0;
+int32_t time_full = 0;
 
 const char *OUCHWords[4] = {"OUCH", "DANG", "NOOO", "MEEH"};
 const char *WELLDONEWords[4] = {"WELL DONE", "ADMIRABLE", "EXCELLENT", "SPLENDID!"};
@@ -211,7 +212,11 @@ void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
+  // mid-move the robot is in stride: the tile sheet's row 3 holds a stride per facing
+  if (at.move >= 0 && at.step >= 1 && at.step <= 3 && dir >= 0 && dir < 4)
+    drawPic(screen, px, py, 16, 16, tiles, 16 * (ROBOT_STRIDE_COL + dir), 48, 16, 16);
+  else
+    drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
   draw_explosions();
   show_text();
 }
@@ -235,6 +240,7 @@ void start_attempt(void) {
   at.move = -1;
   place_robot();
   dir = FACE_DOWN;
+  time_full = MapData.time;
   setup_backgroundpattern();
   choose_tileset();
   for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
@@ -296,6 +302,7 @@ void draw_sequence(const Sequence &s, int blink) {
       return;
     case SEQ_WON:
       if (curr_map != maxmap) {
+        drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
         if (Player.flawless == 1)
           put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
         else
@@ -395,6 +402,26 @@ void draw_raster(void) {
     for (int x = 0; x <= 304; x += 16) drawPic(screen, x, y, 16, 16, raster, 0, 0, 16, 16);
 }
 
+// The tray at x 141 to 306, rows 16 to 31 of the top picture holds the time bar, drawn full
+// from x 144 to 303, and the lives. The lives take a slot at its right end as wide as they
+// are, parted from the bar by a ridge made of the tray's two rim columns; the bar runs up to
+// the ridge and drains from its right end, covered row by row with the tray's empty row 17
+// and closed by a copy of its own left edge.
+void draw_time_bar(int lives) {
+  int slot = lives > 0 ? 302 - 16 * lives : 306;  // the slot's left wall, or the tray's right rim
+  int span = slot - HUD_BAR_X - 2;
+  if (span < 0) span = 0;
+  int left = MapData.time < 0 ? 0 : MapData.time;
+  int fill = time_full > 0 && left < time_full ? span * left / time_full : span;
+  int x = HUD_BAR_X + fill, w = 306 - x;
+  for (int y = 18; y <= 29; y++) drawPic(screen, x, y, w, 1, top, x, 17, w, 1);
+  if (fill > 0) drawPic(screen, x, 18, 1, 12, top, HUD_BAR_X - 1, 18, 1, 12);
+  if (lives > 0 && slot > 143) {
+    drawPic(screen, slot - 1, 17, 1, 14, top, 306, 17, 1, 14);
+    drawPic(screen, slot, 17, 1, 14, top, 141, 17, 1, 14);
+  }
+}
+
 void show_text(void) {
   snprintf(tmp_string, sizeof tmp_string, "LEVEL   %02d~", curr_map);
   put_text1(screen, 144, 6, tmp_string);
@@ -403,6 +430,7 @@ void show_text(void) {
   snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
   put_text(screen, 224, 32, tmp_string);
   int n = Player.lives > 10 ? 10 : Player.lives;
+  draw_time_bar(n);
   for (int i = 0; i < n; i++) drawPic(screen, 288 - 16 * i, 16, 16, 16, anim, 48, 0, 16, 16);
 }
 

@@ -173,9 +173,10 @@ TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) 
       EXPECT_GE(contrast(face, outline), 3.0) << std::hex << face;
     }
   }
-  // the lives icons keep their outline in the HUD's recess
+  // the lives icons keep their outline on the HUD's tray (its row 17, which the game copies
+  // behind them)
   for (const char *top : {"zibo-top", "zibo-top2", "zibo-top3"})
-    EXPECT_GE(contrast(pictures().at(top).get(200, 24), outline), 3.0) << top;
+    EXPECT_GE(contrast(pictures().at(top).get(200, 17), outline), 3.0) << top;
 }
 
 // Two tile kinds count as told apart when at least 32 of their 256 pixels differ by more
@@ -220,6 +221,37 @@ TEST(Readability, TileKindsDifferInShapeAlone) {
         for (int i = 0; i < 256; i++) differ += ma[i] != mb[i];
         EXPECT_GE(differ, 24) << set_name(set) << ": " << a.name << " / " << b.name;
       }
+  }
+}
+
+// The safe tile and the tile that cracks must not be told apart by hue alone: in every set
+// their faces stand 40 or more apart in lightness (CIELAB L* on a 0 to 255 scale).
+TEST(Readability, SolidAndDoubleTilesDifferInValue) {
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at(set_name(set));
+    double solid = lab(face_colour(tiles, 32, 0)).l, dbl = lab(face_colour(tiles, 16, 0)).l;
+    for (int f = 0; f < 4; f++) dbl = std::max(dbl, lab(face_colour(tiles, 80 + 16 * f, 0)).l);
+    EXPECT_GE(std::abs(solid - dbl) * 2.55, 40.0) << set_name(set);
+  }
+}
+
+// The two level sets do not share a figure for the double tile, the arrows and the
+// teleporter: their marks differ as much as two kinds of one set must.
+TEST(Readability, LevelSetsDrawTheirOwnFigures) {
+  const Image &one = pictures().at(set_name(1)), &two = pictures().at(set_name(2));
+  auto marks = [](const Image &tiles, int x0, int y0) {
+    double face = lab(face_colour(tiles, x0, y0)).l;
+    std::vector<bool> m(256);
+    for (int i = 0; i < 256; i++) m[i] = std::abs(lab(tiles.get(x0 + i % 16, y0 + i / 16)).l - face) >= 15;
+    return m;
+  };
+  for (const Kind &k : kKinds) {
+    std::string name = k.name;
+    if (name != "double" && name.rfind("arrow", 0) != 0 && name != "teleporter") continue;
+    std::vector<bool> a = marks(one, k.x, k.y), b = marks(two, k.x, k.y);
+    int differ = 0;
+    for (int i = 0; i < 256; i++) differ += a[i] != b[i];
+    EXPECT_GE(differ, 24) << k.name;
   }
 }
 

@@ -52,7 +52,7 @@ Image make_textures(const std::map<std::string, Image> &art) {
   return img;
 }
 
-static Image mirrored(const Image &src) {
+Image mirrored(const Image &src) {
   Image out(src.w, src.h);
   for (int y = 0; y < src.h; y++)
     for (int x = 0; x < src.w; x++) out.set(src.w - 1 - x, y, src.get(x, y));

@@ -327,8 +327,8 @@ static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
     }
 }
 
-// Recess of the lives: a mid-grey tray, value 0.19, on which the robot's near-black outline
-// stands at 4:1 and its light body at 2:1 the other way.
+// Recess of the time bar and the lives: a mid-grey tray, value 0.19, on which the robot's
+// near-black outline stands at 4:1 and its light body at 2:1 the other way.
 static void recess(Image &img, int x, int y, int w, int h) {
   for (int j = 0; j < h; j++)
     for (int i = 0; i < w; i++) {
@@ -343,6 +343,19 @@ static void recess(Image &img, int x, int y, int w, int h) {
     }
 }
 
+// The time bar, full, in the tray at x 143 to 304, rows 18 to 29: an ink outline around
+// cells of the theme's lettering ramp, lit on top, notched every 8 pixels. The game drains
+// it from the right with copies of the tray's empty row 17 and frames the lives beside it.
+static void time_bar(Image &img, const Look &L) {
+  fill_rect(img, 143, 18, 162, 12, 0x0A0A12);
+  for (int x = 144; x < 304; x++) {
+    bool notch = (x - 144) % 8 == 7;
+    img.set(x, 19, notch ? L.title_ramp[2] : L.title_ramp[1]);
+    for (int y = 20; y < 28; y++) img.set(x, y, notch ? L.title_ramp[3] : L.title_ramp[2]);
+    img.set(x, 28, L.title_ramp[3]);
+  }
+}
+
 Image make_top(int t, const GlyphSet &g) {
   const Look &L = kLooks[t];
   Image img(320, 48);
@@ -353,9 +366,10 @@ Image make_top(int t, const GlyphSet &g) {
   fill_rect(img, 127, 31, 1, 17, L.bar_line);
   fill_rect(img, 0, 47, 128, 1, L.bar_line);
   // LEVEL and TIME (small text on rows 6 to 13) in one display ending at row 14,
-  // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
+  // the time bar and the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess
   inset(img, 136, 2, 186, 13, L);
   recess(img, 141, 16, 166, 16);
+  time_bar(img, L);
   draw_letters(img, 14, 10, g, "ZIBO", title_style(L, 3));
   fill_rect(img, 128, 32, 192, 16, KEY);
   return img;
