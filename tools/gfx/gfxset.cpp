@@ -48,7 +48,9 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   out.emplace_back("zibo-tiles-1", make_tiles(1));
   out.emplace_back("zibo-tiles-2", make_tiles(2));
   out.emplace_back("zibo-tiles-0", make_tiles(0));
-  out.emplace_back("zibo-texturen", make_textures(art));
+  out.emplace_back("zibo-texturen", make_textures(art, 0));
+  out.emplace_back("zibo-texturen2", make_textures(art, 1));
+  out.emplace_back("zibo-texturen3", make_textures(art, 2));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));

@@ -21,9 +21,9 @@ struct Rng {
 
 // Tile sheets, 144 x 64: 0 classic, 1 first half of the levels, 2 second half.
 Image make_tiles(int set);
-// Background patterns (32 x 4 cells of 16 x 16) from the place motifs of art, and the scroll
-// strip at (512, 0); 528 x 64.
-Image make_textures(const std::map<std::string, Image> &art);
+// Background patterns of a theme (0 to 2; 32 x 4 cells of 16 x 16) from the place motifs
+// of art in the theme's colours, and the scroll strip at (512, 0); 528 x 64.
+Image make_textures(const std::map<std::string, Image> &art, int theme);
 // Robot sheet, 64 x 16: down, up, left, right; built from the art sources.
 Image make_robot(const std::map<std::string, Image> &art);
 // Raster overlay, 16 x 16, with magenta holes.
