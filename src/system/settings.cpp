@@ -151,8 +151,10 @@ void draw_settings(void) {
   put_text(screen, 96, 112, "SETTINGS");
   for (int row = 1; row <= SETTINGS_ROWS; row++)
     put_text1(screen, 24, BAND_TOP + ROW_H * (row - 1), settings_row_text(row));
-  // the menus' marker (the medium font's ".") on both sides of the row, centred on its text
-  put_text(screen, 4, BAND_TOP - 3 + ROW_H * (st.row - 1), ".                 .");
+  // the menus' marker (the medium font's ".") on both sides of the row, centred on its
+  // text and clear of the panel's rims
+  put_text(screen, 7, BAND_TOP - 3 + ROW_H * (st.row - 1), ".");
+  put_text(screen, 288, BAND_TOP - 3 + ROW_H * (st.row - 1), ".");
   GFX_Flip(screen);
   controlFPS();
 }

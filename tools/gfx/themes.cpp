@@ -280,24 +280,26 @@ Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   // Zibo sets off from the middle of the night orbit, from the left of the sunset, from the
   // right of the circuit board
   const int hero_x[3] = {132, 40, 224};
-  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {40, 202, 240, 28}});
+  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {34, 200, 252, 32}});
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
   hero_at(img, hero_x[t], 122, hero);
-  panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
+  panel(img, 34, 200, 252, 32, L, 200);  // "PRESS A BUTTON", 8 pixels clear of the rims
   return img;
 }
 
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   const int hero_x[3] = {248, 176, 248};
-  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {hero_x[t] - 4, 170, 64, 64}});
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 184, 160, 56}, {hero_x[t] - 4, 170, 64, 64}});
   // dim: a reddish night over the orbit and the sunset, plain dark over the green board
   // (red on a dimmed green would turn to mud)
   for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
   LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
-  panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
+  // "CONTINUE" and YES/NO; the panel runs off the left and bottom edges, 8 pixels above
+  // the word
+  panel(img, -4, 184, 160, 60, L, 210);
   hero_at(img, hero_x[t], 174, hero, 53);
   return img;
 }
@@ -311,7 +313,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
                        {{0, 2, 84, 32},
                         {44, 66, 232, 60},
                         {124, 138, 72, 48},
-                        {0, 198, 140, 38},
+                        {0, 196, 140, 44},
                         {hero_x[t] - 4, hero_y[t] - 4, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
@@ -320,7 +322,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   fill_rect(img, 164, 146, 10, 32, L.title_ramp[1]);
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
-  panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
+  panel(img, -4, 196, 140, 48, L, 210);  // "MENU" and the entry; off the left and bottom edges
   hero_at(img, hero_x[t], hero_y[t], hero, 53);
   return img;
 }
