@@ -38,7 +38,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     }
   if (!parse_art(src.text[4], src.name[4], art, err)) return false;
   for (const char *need : {"place-harbour-swell", "place-harbour-quay", "place-reef-kelp", "place-reef-coral",
-                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips"})
+                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips",
+                           "place-sunset-grid", "place-sunset-skyline", "place-circuit-traces", "place-circuit-chip"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("places.txt lacks a 16 x 16 picture ") + need;
       return false;

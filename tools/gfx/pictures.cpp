@@ -33,10 +33,24 @@ Image make_textures(const std::map<std::string, Image> &art, int theme) {
        {0x0A0A12, 0x05050A, 0x143218}},
   };
   const uint32_t(*family)[3] = families[theme];
-  static const char *motif[4][2] = {{"place-harbour-swell", "place-harbour-quay"},
-                                    {"place-reef-kelp", "place-reef-coral"},
-                                    {"place-ruins-blocks", "place-ruins-dunes"},
-                                    {"place-cavern-crystals", "place-cavern-drips"}};
+  // and its own places: the night orbit's harbour, reef, ruins and cavern; the sunset
+  // grid's city and neon floor among dunes, swell and crystals; the circuit jungle's
+  // traces and chips among kelp, stone and crystals
+  static const char *motifs[3][4][2] = {
+      {{"place-harbour-swell", "place-harbour-quay"},
+       {"place-reef-kelp", "place-reef-coral"},
+       {"place-ruins-blocks", "place-ruins-dunes"},
+       {"place-cavern-crystals", "place-cavern-drips"}},
+      {{"place-sunset-skyline", "place-sunset-grid"},
+       {"place-harbour-swell", "place-sunset-grid"},
+       {"place-ruins-dunes", "place-sunset-skyline"},
+       {"place-cavern-crystals", "place-sunset-grid"}},
+      {{"place-circuit-traces", "place-circuit-chip"},
+       {"place-reef-kelp", "place-circuit-traces"},
+       {"place-circuit-chip", "place-ruins-blocks"},
+       {"place-cavern-crystals", "place-circuit-traces"}},
+  };
+  const char *const(*motif)[2] = motifs[theme];
   for (int k = 0; k < 32; k++) {
     int band = k / 8;
     auto it = art.find(motif[band][k & 1]);
