@@ -257,7 +257,28 @@ struct Sequence {
   int kind;
   int word;
   int done;
+  int face;  // the robot's facing when the sequence began (the sequences stop dir at 5)
 };
+
+// The banner behind the in-play words (rows 114 to 157 around the 32-pixel lettering at
+// y 120): a dark band in the theme's ground between two rims in the theme's colour, so the
+// gold lettering reads the same over any playfield. Colours of the night orbit, the
+// sunset grid and the circuit jungle, from the game's palette.
+void draw_word_banner(int y) {
+  static const uint32_t rim[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
+  static const uint32_t ground[3] = {0x0C1430, 0x24081C, 0x0A1A0C};
+  static const uint32_t lit[3] = {0x24489A, 0x6C1A50, 0x1E5226};
+  int t = gfx_scheme >= 0 && gfx_scheme <= 2 ? gfx_scheme : 0;
+  uint32_t ink = plat_map_rgb(screen, 0x05050A);
+  plat_fill_rect(screen, 0, y - 6, 320, 44, plat_map_rgb(screen, rim[t]));
+  plat_fill_rect(screen, 0, y - 4, 320, 40, ink);
+  plat_fill_rect(screen, 0, y - 3, 320, 38, plat_map_rgb(screen, ground[t]));
+  // a lit line under the top rim, light from above as everywhere
+  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, lit[t]));
+  plat_fill_rect(screen, 0, y + 35, 320, 1, ink);
+}
+
+void draw_robot_still(const Sequence &s) { drawPic(screen, px, py, 16, 16, anim, 16 * s.face, 0, 16, 16); }
 
 void draw_end_texts(void) {
   static char line1[64];
@@ -283,10 +304,15 @@ void draw_sequence(const Sequence &s, int blink) {
   }
   show_text();
   switch (s.kind) {
-    case SEQ_TIMEUP: put_text_large(screen, 48, 120, "TIME UP"); break;
+    case SEQ_TIMEUP:
+      draw_robot_still(s);
+      draw_word_banner(120);
+      put_text_large(screen, 48, 120, "TIME UP");
+      break;
     case SEQ_FALL:
       drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
       if (explode_index <= 7) explode_index++;
+      draw_word_banner(120);
       put_text_large(screen, 96, 120, OUCHWords[s.word]);
       break;
     case SEQ_START:
@@ -303,6 +329,7 @@ void draw_sequence(const Sequence &s, int blink) {
     case SEQ_WON:
       if (curr_map != maxmap) {
         drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
+        draw_word_banner(120);
         if (Player.flawless == 1)
           put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
         else
@@ -477,7 +504,7 @@ void engine(void) {
 void aktion(int kind) {
   if (quit_zibo) return;
   plat_trace("screen sequence %d", kind);
-  Sequence s = {kind, (int)(plat_ticks() % 4), 0};
+  Sequence s = {kind, (int)(plat_ticks() % 4), 0, dir >= 0 && dir <= 3 ? (int)dir : FACE_DOWN};
   snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
   cont = 1;
   initFPS();

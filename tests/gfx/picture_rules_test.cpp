@@ -93,10 +93,12 @@ TEST(PictureRules, EveryTextOnTheTitlePictureStaysInsideThePanelOnEveryTheme) {
     }
   }
   // the scroll line (rows 2 to 9 of its strip) runs between the strip's own lines
-  const Image &back = pictures().at("zibo-texturen");
-  for (int y = 2; y < 10; y++) EXPECT_LT(luminance(back.get(520, y)), 0.01) << y;
-  EXPECT_GT(contrast(back.get(520, 1), back.get(520, 5)), 3.0);
-  EXPECT_GT(contrast(back.get(520, 10), back.get(520, 5)), 1.5);
+  for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
+    const Image &back = pictures().at(sheet);
+    for (int y = 2; y < 10; y++) EXPECT_LT(luminance(back.get(520, y)), 0.01) << sheet << " " << y;
+    EXPECT_GT(contrast(back.get(520, 1), back.get(520, 5)), 3.0) << sheet;
+    EXPECT_GT(contrast(back.get(520, 10), back.get(520, 5)), 1.5) << sheet;
+  }
 }
 
 TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {

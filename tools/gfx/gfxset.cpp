@@ -39,7 +39,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     }
   if (!parse_art(src.text[4], src.name[4], art, err)) return false;
   for (const char *need : {"place-harbour-swell", "place-harbour-quay", "place-reef-kelp", "place-reef-coral",
-                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips"})
+                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips",
+                           "place-sunset-grid", "place-sunset-skyline", "place-circuit-traces", "place-circuit-chip"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("places.txt lacks a 16 x 16 picture ") + need;
       return false;
@@ -55,7 +56,9 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   out.emplace_back("zibo-tiles-1", make_tiles(1, art));
   out.emplace_back("zibo-tiles-2", make_tiles(2, art));
   out.emplace_back("zibo-tiles-0", make_tiles(0, art));
-  out.emplace_back("zibo-texturen", make_textures(art));
+  out.emplace_back("zibo-texturen", make_textures(art, 0));
+  out.emplace_back("zibo-texturen2", make_textures(art, 1));
+  out.emplace_back("zibo-texturen3", make_textures(art, 2));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));
