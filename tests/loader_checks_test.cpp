@@ -127,6 +127,35 @@ TEST(PictureEntries, AnUndrawableArchiveEntryIsAMissingPicture) {
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
+// Each theme brings its own background sheet; an archive without one keeps the sheet in use.
+TEST(PictureEntries, BackgroundSheetFollowsTheTheme) {
+  start_dummy_video();
+  std::string dir = make_temp_dir(true);
+  ASSERT_EQ(system("mkdir data"), 0);
+  write_archive("data/gfx.ksa", {{"zibo-texturen.bmp", bmp(2, 2, 24)}, {"zibo-texturen3.bmp", bmp(3, 3, 24)}});
+  closeArchives();
+  openArchives();
+  SDL_Surface *kept = tiles_back;
+  tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
+  const int32_t old_scheme = gfx_scheme;
+  struct {
+    int32_t scheme;
+    int width;
+  } steps[] = {{0, 2}, {2, 3}, {1, 3}, {0, 2}, {1, 2}};  // theme 2 has no sheet of its own here
+  for (auto &s : steps) {
+    gfx_scheme = s.scheme;
+    load_newtheme();
+    ASSERT_NE(tiles_back, nullptr) << s.scheme;
+    EXPECT_EQ(tiles_back->w, s.width) << "theme " << s.scheme;
+  }
+  free_picture(&tiles_back);
+  tiles_back = kept;
+  gfx_scheme = old_scheme;
+  closeArchives();
+  EXPECT_EQ(chdir(build_dir().c_str()), 0);
+  EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
 // A RIFF WAVE: "fmt " (PCM unless format says otherwise) then "data" of data_len bytes,
 // of which `present` are really there.
 Bytes wav(uint32_t data_len, size_t present, unsigned format = 1, unsigned channels = 1, unsigned bits = 16) {

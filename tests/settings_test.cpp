@@ -177,11 +177,11 @@ TEST_F(SettingsTest, ScreenModeStepTable) {
 }
 
 TEST_F(SettingsTest, FilterRow) {
-  // Unscaled: nothing changes, the row keeps showing NOT AVAILABLE.
+  // Unscaled: nothing changes, the row shows that there is no filter.
   run(settings, "click 30 185\nwait 1\nclick 30 185\nwait 1\nkey left\nwait 1\nkey right\nwait 1\n");
   EXPECT_EQ(settings_state.zoom, 0);
   EXPECT_EQ(settings_state.changed, 0);
-  EXPECT_STREQ(settings_row_text(5), "SCALING SETTINGS:  NOT AVAILABLE~");
+  EXPECT_STREQ(settings_row_text(5), "SCALING SETTINGS:  NONE~");
   EXPECT_STREQ(settings_row_text(8), "EXIT TO MENU~");
 
   // Enlarged display with filter 2: right switches the running display to 3 at once, and
@@ -247,17 +247,52 @@ TEST_F(SettingsTest, ClicksAndLeaving) {
   // A click on the selected row acts like Action.
   run(settings, "click 30 140\n");
   EXPECT_EQ(music_volume, 0);
-  // Action on row 3 does nothing; a second click on it opens the controls screen.
+  // Action on row 3 opens the controls screen (a player may have no pointer), and so does
+  // a second click on it.
   run(settings, "click 30 165\nwait 1\nkey return\nwait 1\n");
-  EXPECT_TRUE(events("screen controls").empty());
-  run(settings, "click 30 165\nwait 1\nclick 30 165\nwait 1\nkey d\nwait 1\n");
   EXPECT_EQ(events("screen controls").size(), 1u);
+  run(settings, "click 30 165\nwait 1\nclick 30 165\nwait 1\nkey d\nwait 1\n");
+  EXPECT_EQ(events("screen controls").size(), 2u);
   // The leave row is clickable down to its last pixel line; a second click leaves.
   run(settings, "click 30 231\nwait 1\nclick 30 225\nwait 1\n");
   EXPECT_EQ(quit_zibo, 0);
   EXPECT_EQ(events(music_text(MUS_MENU, -1)).size(), 4u);  // every way out starts music 0
   run(settings, "key d\n");
   EXPECT_EQ(quit_zibo, 0);
+}
+
+// The rows say what they hold: the display mode by its size, the filter or none, each
+// control's key by name and its button by number (or a dash for none).
+TEST_F(SettingsTest, RowTextsNameTheirSettings) {
+  struct {
+    int32_t zoom, full, dbl;
+    const char *mode, *filter;
+  } modes[] = {
+      {0, 0, 0, "SCREEN SETTINGS:   320X240~", "SCALING SETTINGS:  NONE~"},
+      {2, 0, 0, "SCREEN SETTINGS:   640X480~", "SCALING SETTINGS:  SCALE2X~"},
+      {1, 0, 1, "SCREEN SETTINGS:   1280X960~", "SCALING SETTINGS:  SIMPLE~"},
+      {5, 1, 0, "SCREEN SETTINGS:   FULL 640X480~", "SCALING SETTINGS:  BLUR~"},
+      {4, 1, 1, "SCREEN SETTINGS:   FULL 1280X960~", "SCALING SETTINGS:  SCANLINE~"},
+  };
+  for (auto &m : modes) {
+    settings_state.zoom = m.zoom;
+    settings_state.full_screen = m.full;
+    settings_state.double_scale = m.dbl;
+    EXPECT_STREQ(settings_row_text(4), m.mode);
+    EXPECT_STREQ(settings_row_text(5), m.filter);
+  }
+  EXPECT_STREQ(settings_row_text(3), "SET CONTROLS~");
+
+  key_buttons[1] = SDLK_DOWN;
+  joy_buttons[1] = -1;
+  key_buttons[5] = SDLK_KP_ENTER;
+  joy_buttons[5] = 12;
+  EXPECT_STREQ(controls_row_text(2), "  DOWN: down         BTN -~");
+  // a long key name is cut to its column, so the button stays in place
+  std::string action = controls_row_text(6);
+  EXPECT_EQ(action.substr(0, 8), "ACTION: ");
+  EXPECT_EQ(action.substr(20), " BTN 12~");
+  EXPECT_STREQ(controls_row_text(7), "");
 }
 
 TEST_F(SettingsTest, ControlsCapture) {

@@ -23,6 +23,7 @@ DissolveSlot dissolve[DISSOLVE_SLOTS];
 int32_t px = 0, py = 0;
 int32_t explosions[EXPLOSION_SLOTS];
 int32_t explode_index = 0;
+int32_t time_full = 0;
 
 const char *OUCHWords[4] = {"OUCH", "DANG", "NOOO", "MEEH"};
 const char *WELLDONEWords[4] = {"WELL DONE", "ADMIRABLE", "EXCELLENT", "SPLENDID!"};
@@ -211,7 +212,11 @@ void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
+  // mid-move the robot is in stride: the tile sheet's row 3 holds a stride per facing
+  if (at.move >= 0 && at.step >= 1 && at.step <= 3 && dir >= 0 && dir < 4)
+    drawPic(screen, px, py, 16, 16, tiles, 16 * (ROBOT_STRIDE_COL + dir), 48, 16, 16);
+  else
+    drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
   draw_explosions();
   show_text();
 }
@@ -235,6 +240,7 @@ void start_attempt(void) {
   at.move = -1;
   place_robot();
   dir = FACE_DOWN;
+  time_full = MapData.time;
   setup_backgroundpattern();
   choose_tileset();
   for (int i = 0; i < EXPLOSION_SLOTS; i++) explosions[i] = -1;
@@ -251,7 +257,28 @@ struct Sequence {
   int kind;
   int word;
   int done;
+  int face;  // the robot's facing when the sequence began (the sequences stop dir at 5)
 };
+
+// The banner behind the in-play words (rows 114 to 157 around the 32-pixel lettering at
+// y 120): a dark band in the theme's ground between two rims in the theme's colour, so the
+// gold lettering reads the same over any playfield. Colours of the night orbit, the
+// sunset grid and the circuit jungle, from the game's palette.
+void draw_word_banner(int y) {
+  static const uint32_t rim[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
+  static const uint32_t ground[3] = {0x0C1430, 0x24081C, 0x0A1A0C};
+  static const uint32_t lit[3] = {0x24489A, 0x6C1A50, 0x1E5226};
+  int t = gfx_scheme >= 0 && gfx_scheme <= 2 ? gfx_scheme : 0;
+  uint32_t ink = plat_map_rgb(screen, 0x05050A);
+  plat_fill_rect(screen, 0, y - 6, 320, 44, plat_map_rgb(screen, rim[t]));
+  plat_fill_rect(screen, 0, y - 4, 320, 40, ink);
+  plat_fill_rect(screen, 0, y - 3, 320, 38, plat_map_rgb(screen, ground[t]));
+  // a lit line under the top rim, light from above as everywhere
+  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, lit[t]));
+  plat_fill_rect(screen, 0, y + 35, 320, 1, ink);
+}
+
+void draw_robot_still(const Sequence &s) { drawPic(screen, px, py, 16, 16, anim, 16 * s.face, 0, 16, 16); }
 
 void draw_end_texts(void) {
   static char line1[64];
@@ -277,10 +304,15 @@ void draw_sequence(const Sequence &s, int blink) {
   }
   show_text();
   switch (s.kind) {
-    case SEQ_TIMEUP: put_text_large(screen, 48, 120, "TIME UP"); break;
+    case SEQ_TIMEUP:
+      draw_robot_still(s);
+      draw_word_banner(120);
+      put_text_large(screen, 48, 120, "TIME UP");
+      break;
     case SEQ_FALL:
       drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
       if (explode_index <= 7) explode_index++;
+      draw_word_banner(120);
       put_text_large(screen, 96, 120, OUCHWords[s.word]);
       break;
     case SEQ_START:
@@ -296,6 +328,8 @@ void draw_sequence(const Sequence &s, int blink) {
       return;
     case SEQ_WON:
       if (curr_map != maxmap) {
+        drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
+        draw_word_banner(120);
         if (Player.flawless == 1)
           put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
         else
@@ -395,6 +429,26 @@ void draw_raster(void) {
     for (int x = 0; x <= 304; x += 16) drawPic(screen, x, y, 16, 16, raster, 0, 0, 16, 16);
 }
 
+// The tray at x 141 to 306, rows 16 to 31 of the top picture holds the time bar, drawn full
+// from x 144 to 303, and the lives. The lives take a slot at its right end as wide as they
+// are, parted from the bar by a ridge made of the tray's two rim columns; the bar runs up to
+// the ridge and drains from its right end, covered row by row with the tray's empty row 17
+// and closed by a copy of its own left edge.
+void draw_time_bar(int lives) {
+  int slot = lives > 0 ? 302 - 16 * lives : 306;  // the slot's left wall, or the tray's right rim
+  int span = slot - HUD_BAR_X - 2;
+  if (span < 0) span = 0;
+  int left = MapData.time < 0 ? 0 : MapData.time;
+  int fill = time_full > 0 && left < time_full ? span * left / time_full : span;
+  int x = HUD_BAR_X + fill, w = 306 - x;
+  for (int y = 18; y <= 29; y++) drawPic(screen, x, y, w, 1, top, x, 17, w, 1);
+  if (fill > 0) drawPic(screen, x, 18, 1, 12, top, HUD_BAR_X - 1, 18, 1, 12);
+  if (lives > 0 && slot > 143) {
+    drawPic(screen, slot - 1, 17, 1, 14, top, 306, 17, 1, 14);
+    drawPic(screen, slot, 17, 1, 14, top, 141, 17, 1, 14);
+  }
+}
+
 void show_text(void) {
   snprintf(tmp_string, sizeof tmp_string, "LEVEL   %02d~", curr_map);
   put_text1(screen, 144, 6, tmp_string);
@@ -403,6 +457,7 @@ void show_text(void) {
   snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
   put_text(screen, 224, 32, tmp_string);
   int n = Player.lives > 10 ? 10 : Player.lives;
+  draw_time_bar(n);
   for (int i = 0; i < n; i++) drawPic(screen, 288 - 16 * i, 16, 16, 16, anim, 48, 0, 16, 16);
 }
 
@@ -449,7 +504,7 @@ void engine(void) {
 void aktion(int kind) {
   if (quit_zibo) return;
   plat_trace("screen sequence %d", kind);
-  Sequence s = {kind, (int)(plat_ticks() % 4), 0};
+  Sequence s = {kind, (int)(plat_ticks() % 4), 0, dir >= 0 && dir <= 3 ? (int)dir : FACE_DOWN};
   snprintf(tmp_string_c, sizeof tmp_string_c, "YES~");
   cont = 1;
   initFPS();

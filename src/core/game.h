@@ -12,6 +12,11 @@ struct SDL_Surface;
 #define DISSOLVE_SLOTS 16
 #define EXPLOSION_SLOTS 8
 
+// Spare cells of the tile sheets' row 3 (y 48): the robot's stride in each facing from this
+// column on (down, up, left, right), and its cheer when a level is won.
+#define ROBOT_STRIDE_COL 4
+#define ROBOT_CHEER_COL 8
+
 // Sequence kinds of aktion.
 #define SEQ_TIMEUP 1
 #define SEQ_FALL 3
@@ -31,6 +36,7 @@ extern DissolveSlot dissolve[DISSOLVE_SLOTS];  // dissolve animations
 extern int32_t px, py;                         // robot picture's screen position
 extern int32_t explosions[EXPLOSION_SLOTS];    // -1 free, else column<<16 | row<<8 | frame
 extern int32_t explode_index;                  // frame of the fall explosion, 0 to 8
+extern int32_t time_full;                      // the level's time when the attempt began: a full time bar
 extern const char *OUCHWords[4], *WELLDONEWords[4], *DONEWords[4];
 extern const char *EndTexts[];  // end-of-game lines, null-terminated
 
@@ -47,7 +53,12 @@ void draw_dissolves(SDL_Surface *dst);
 void add_dissolve(int x, int y);
 // Covers screen from y 32 down with the raster overlay.
 void draw_raster(void);
-// Draws the HUD: level, time, score and up to 10 lives.
+// First pixel column of the HUD's time bar.
+#define HUD_BAR_X 144
+// Drains the time bar of the top picture to MapData.time of time_full (full when time_full
+// is 0) and frames a slot for that many lives (0 to 10) at the tray's right end.
+void draw_time_bar(int lives);
+// Draws the HUD: level, time, score, the time bar and up to 10 lives.
 void show_text(void);
 
 // Draws one play frame into screen: background, cells and dissolves, top bar, robot, the

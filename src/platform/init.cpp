@@ -19,6 +19,9 @@ int32_t gfx_scheme = 0;
 char tmp_string[256];
 char tmp_string_c[256];
 
+// The theme whose background sheet tiles_back holds.
+static int32_t back_theme = 0;
+
 void draw_plate(SDL_Surface *dst, int x, int y, int h) {
   if (h < 24) h = 24;
   drawPic(dst, x, y, 104, 12, scoreboard, 0, 0, 104, 12);
@@ -124,6 +127,17 @@ void load_newtheme(void) {
   paused = ZIBO_LoadBMP(tmp_string);
   snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-top%s", suffix);
   top = load_keyed_picture(tmp_string);
+  // The play backgrounds follow the theme too. An archive without a theme's own sheet
+  // keeps the one in use.
+  if (gfx_scheme != back_theme) {
+    snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-texturen%s", suffix);
+    SDL_Surface *back = ZIBO_LoadBMP(tmp_string);
+    if (back) {
+      free_picture(&tiles_back);
+      tiles_back = back;
+      back_theme = gfx_scheme;
+    }
+  }
 }
 
 void init_zibo(void) {
@@ -146,6 +160,7 @@ void init_zibo(void) {
   classic_tiles = load_keyed_picture("gfx/zibo-tiles-0");
   tiles = tiles1;
   tiles_back = ZIBO_LoadBMP("gfx/zibo-texturen");
+  back_theme = 0;
   if (screen) {
     SDL_PixelFormat *f = screen->format;
     tiles_backcurrent = SDL_CreateRGBSurface(0, 32, 32, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);

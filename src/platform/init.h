@@ -42,7 +42,8 @@ int bmp_drawable(const unsigned char *data, int size);
 // with its middle rows repeated between them. Frames the password corner of the level-start
 // and pause screens, which stays bare when a level has no password.
 void draw_plate(SDL_Surface *dst, int x, int y, int h);
-// Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0).
+// Replaces the five theme pictures with those of gfx_scheme (outside 0 to 2 counts as 0),
+// and the background sheet with the theme's own when the archive has it.
 void load_newtheme(void);
 // Starts SDL and the screen and loads every picture (sound and input are started by the
 // caller, see start_media).

@@ -129,6 +129,11 @@ void plat_fill_rect(SDL_Surface *dst, int x, int y, int w, int h, uint32_t colou
   SDL_FillRect(dst, &r, colour);
 }
 
+uint32_t plat_map_rgb(SDL_Surface *dst, uint32_t rgb) {
+  if (!dst) return 0;
+  return SDL_MapRGB(dst->format, (Uint8)(rgb >> 16), (Uint8)(rgb >> 8), (Uint8)rgb);
+}
+
 const char *plat_key_name(int32_t sym) {
   return (sym >= 0 && sym < SDLK_LAST) ? SDL_GetKeyName((SDLKey)sym) : "unknown key";
 }

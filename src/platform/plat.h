@@ -46,6 +46,8 @@ void plat_fill(SDL_Surface *dst, uint32_t colour);
 // Fills the rectangle (x, y, w, h) of dst, clipped to it, with one pixel value; a negative
 // size fills nothing. A no-op for null.
 void plat_fill_rect(SDL_Surface *dst, int x, int y, int w, int h, uint32_t colour);
+// Pixel value of dst's format for the colour 0xRRGGBB; 0 for null.
+uint32_t plat_map_rgb(SDL_Surface *dst, uint32_t rgb);
 // SDL's name of key symbol sym ("return", "left shift"), or "unknown key" outside SDL's keys.
 const char *plat_key_name(int32_t sym);
 

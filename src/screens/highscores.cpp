@@ -57,7 +57,11 @@ int step_name_char(char *c, int delta) {
 
 void draw_entry(const char *score_text, const char *name, int cursor) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
-  drawPic(screen, 108, 196, 104, 24, scoreboard, 0, 0, 104, 24);
+  // The name plate is the scoreboard plate widened to 120 pixels (its halves with its even
+  // middle columns between), so the six letters keep clear of its edges.
+  drawPic(screen, 100, 196, 52, 24, scoreboard, 0, 0, 52, 24);
+  drawPic(screen, 152, 196, 16, 24, scoreboard, 44, 0, 16, 24);
+  drawPic(screen, 168, 196, 52, 24, scoreboard, 52, 0, 52, 24);
   put_text(screen, 64, 128, "NEW HIGHSCORE");
   put_text(screen, 160 - 8 * (int)strlen(score_text), 152, score_text);
   put_text(screen, 80, 176, "ENTER NAME");

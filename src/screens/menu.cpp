@@ -156,6 +156,10 @@ void check_lastpw(void) {
 void put_scrolltext(void) {
   for (int x = 0; x < 320; x += 16) drawPic(screen, x, bouncey - 2, 16, 12, tiles_back, 512, 0, 16, 12);
   put_text1(screen, -(scrolltextpos % 8), bouncey, scrolltext + scrolltextpos / 8);
+  // The line runs inside the title's panel: its sides (rim and a margin) are drawn again
+  // over the strip, so the text slides in under the frame instead of crossing it.
+  drawPic(screen, 0, bouncey - 2, 8, 12, zibomenu, 0, bouncey - 2, 8, 12);
+  drawPic(screen, 312, bouncey - 2, 8, 12, zibomenu, 312, bouncey - 2, 8, 12);
   scrollIndex = scrollIndex == 504 ? 0 : scrollIndex + 8;
   // An arithmetic shift (rounding down), as GCC and Clang define it for negative values.
   // cppcheck-suppress shiftNegativeLHS

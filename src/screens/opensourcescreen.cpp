@@ -46,14 +46,24 @@ const CreditLine credits[LINE_COUNT] = {
     {false, "edda -clipboard- ferrant~"},
 };
 
+// Characters of a line before its end marker.
+int visible_length(const char *text) {
+  int n = 0;
+  while (text[n] && text[n] != '~') n++;
+  return n;
+}
+
 void draw_credits(int p) {
   drawPic(screen, 0, BAND_Y, 320, 240 - BAND_Y, zibomenu, 0, BAND_Y, 320, 240 - BAND_Y);
+  // Every line centred on the panel, headings over their persons, as a credits roll reads;
+  // the widest heading still keeps clear of the panel's rims.
   for (int k = 0; k < LINE_COUNT; k++) {
     int y = p + LINE_GAP * k;
+    int n = visible_length(credits[k].text);
     if (credits[k].heading)
-      put_text(screen, 8, y, credits[k].text);
+      put_text(screen, 160 - 8 * n, y, credits[k].text);
     else
-      put_text1(screen, 8, y, credits[k].text);
+      put_text1(screen, 160 - 4 * n, y, credits[k].text);
   }
   // The upper band hides every line that has moved above it.
   drawPic(screen, 0, 0, 320, BAND_Y, zibomenu, 0, 0, 320, BAND_Y);

@@ -30,6 +30,8 @@ const int CONTROLS_BAND = CONTROLS_ROWS * ROW_H - 1;
 
 enum Row { R_MUSIC = 1, R_SFX, R_CONTROLS, R_MODE, R_FILTER, R_SOUNDCHECK, R_RESET, R_LEAVE };
 enum Mode { UNSCALED, SCALED, SCALED_DOUBLE, SCALED_FULL, SCALED_FULL_DOUBLE };
+// What each screen mode shows the player: the display's size, and whether it fills the screen.
+const char *const mode_names[5] = {"320X240", "640X480", "1280X960", "FULL 640X480", "FULL 1280X960"};
 
 SettingsState &st = settings_state;
 
@@ -114,9 +116,14 @@ void read_display_copies(void) {
   st.double_scale = double_scale;
 }
 
-// Action key (and, but for rows 3 to 5, a click on the selected row). Returns 1 to leave.
+// Action key and a click on the selected row. Returns 1 to leave.
 int row_action(int row) {
   switch (row) {
+    // A player without a pointer reaches the controls screen and the two display rows
+    // with the action button, as with every other row.
+    case R_CONTROLS: controls(); break;
+    case R_MODE: step_mode(0); break;
+    case R_FILTER: step_filter(1, 0); break;
     case R_MUSIC: change_music_volume(10); break;
     case R_SFX: change_sound_volume(10); break;
     case R_SOUNDCHECK: step_soundcheck(1); break;
@@ -127,15 +134,6 @@ int row_action(int row) {
     case R_LEAVE: return 1;
   }
   return 0;
-}
-
-int row_click(int row) {
-  switch (row) {
-    case R_CONTROLS: controls(); return 0;
-    case R_MODE: step_mode(0); return 0;
-    case R_FILTER: step_filter(1, 0); return 0;
-    default: return row_action(row);
-  }
 }
 
 void row_left_right(int row, int dir) {
@@ -153,8 +151,10 @@ void draw_settings(void) {
   put_text(screen, 96, 112, "SETTINGS");
   for (int row = 1; row <= SETTINGS_ROWS; row++)
     put_text1(screen, 24, BAND_TOP + ROW_H * (row - 1), settings_row_text(row));
-  // the menus' marker (the medium font's ".") on both sides of the row, centred on its text
-  put_text(screen, 4, BAND_TOP - 3 + ROW_H * (st.row - 1), ".                 .");
+  // the menus' marker (the medium font's ".") on both sides of the row, centred on its
+  // text and clear of the panel's rims
+  put_text(screen, 7, BAND_TOP - 3 + ROW_H * (st.row - 1), ".");
+  put_text(screen, 288, BAND_TOP - 3 + ROW_H * (st.row - 1), ".");
   GFX_Flip(screen);
   controlFPS();
 }
@@ -170,15 +170,13 @@ void leave_settings(void) {
 }
 
 // Binding slots of the six rows: up, down, left, right, pause, action.
-const char *const control_formats[6] = {"    UP: %03d  %s~", "  DOWN: %03d  %s~", "  LEFT: %03d  %s~",
-                                        " RIGHT: %03d  %s~", " PAUSE: %03d  %s~", "ACTION: %03d  %s~"};
+const char *const control_labels[6] = {"    UP", "  DOWN", "  LEFT", " RIGHT", " PAUSE", "ACTION"};
 
 void draw_controls(void) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   put_text(screen, 96, 112, "CONTROLS");
   for (int i = 0; i < 6; i++) {
-    snprintf(tmp_string, sizeof tmp_string, control_formats[i], (int)joy_buttons[i], plat_key_name(key_buttons[i]));
-    put_text1(screen, 79, BAND_TOP + ROW_H * i, tmp_string);
+    put_text1(screen, 79, BAND_TOP + ROW_H * i, controls_row_text(i + 1));
   }
   put_text1(screen, 79, 208, "  BACK TO SETTINGS~");
   put_text(screen, 60, BAND_TOP - 3 + ROW_H * (controls_row - 1), ".");
@@ -204,15 +202,30 @@ int take_binding(void) {
 
 }  // namespace
 
+const char *controls_row_text(int row) {
+  if (row < 1 || row > 6) {
+    tmp_string[0] = 0;
+    return tmp_string;
+  }
+  // The key by its name (cut to its column), then the joystick button by its number or a
+  // dash when none is bound.
+  char button[16] = "BTN -";
+  if (joy_buttons[row - 1] >= 0) snprintf(button, sizeof button, "BTN %d", (int)joy_buttons[row - 1]);
+  snprintf(tmp_string, sizeof tmp_string, "%s: %-12.12s %s~", control_labels[row - 1],
+           plat_key_name(key_buttons[row - 1]), button);
+  return tmp_string;
+}
+
 const char *settings_row_text(int row) {
   switch (row) {
     case R_MUSIC: snprintf(tmp_string, sizeof tmp_string, "MUSIC VOLUME:      %03d%%~", (int)music_volume); break;
     case R_SFX: snprintf(tmp_string, sizeof tmp_string, "SFX VOLUME:        %03d%%~", (int)sound_volume); break;
-    case R_CONTROLS: snprintf(tmp_string, sizeof tmp_string, "SET CONTROLS       NOT AVAILABLE~"); break;
-    case R_MODE: snprintf(tmp_string, sizeof tmp_string, "SCREEN SETTINGS:   NOT AVAILABLE~"); break;
+    case R_CONTROLS: snprintf(tmp_string, sizeof tmp_string, "SET CONTROLS~"); break;
+    case R_MODE: snprintf(tmp_string, sizeof tmp_string, "SCREEN SETTINGS:   %s~", mode_names[current_mode()]); break;
     case R_FILTER: {
-      int z = (st.zoom >= 0 && st.zoom <= 5) ? st.zoom : 0;
-      snprintf(tmp_string, sizeof tmp_string, "SCALING SETTINGS:  %s~", zoom_modes[z]);
+      // the plain 320 x 240 display has no filter to choose
+      int z = (st.zoom >= 1 && st.zoom <= 5) ? st.zoom : 0;
+      snprintf(tmp_string, sizeof tmp_string, "SCALING SETTINGS:  %s~", z ? zoom_modes[z] : "NONE");
       break;
     }
     case R_SOUNDCHECK: {
@@ -251,7 +264,7 @@ void settings(void) {
     int done = 0;
     if (item >= 1 && item <= SETTINGS_ROWS) {
       if (item == st.row)
-        done |= row_click(item);
+        done |= row_action(item);
       else
         st.row = item;
     }

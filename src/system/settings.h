@@ -23,5 +23,7 @@ void controls(void);
 void reset_todefault(void);
 // Text of settings row 1 to 8 as drawn for the current state (in tmp_string).
 const char *settings_row_text(int row);
+// Text of controls row 1 to 6: the control, its key's name and its joystick button (in tmp_string).
+const char *controls_row_text(int row);
 
 #endif

@@ -93,10 +93,12 @@ TEST(PictureRules, EveryTextOnTheTitlePictureStaysInsideThePanelOnEveryTheme) {
     }
   }
   // the scroll line (rows 2 to 9 of its strip) runs between the strip's own lines
-  const Image &back = pictures().at("zibo-texturen");
-  for (int y = 2; y < 10; y++) EXPECT_LT(luminance(back.get(520, y)), 0.01) << y;
-  EXPECT_GT(contrast(back.get(520, 1), back.get(520, 5)), 3.0);
-  EXPECT_GT(contrast(back.get(520, 10), back.get(520, 5)), 1.5);
+  for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
+    const Image &back = pictures().at(sheet);
+    for (int y = 2; y < 10; y++) EXPECT_LT(luminance(back.get(520, y)), 0.01) << sheet << " " << y;
+    EXPECT_GT(contrast(back.get(520, 1), back.get(520, 5)), 3.0) << sheet;
+    EXPECT_GT(contrast(back.get(520, 10), back.get(520, 5)), 1.5) << sheet;
+  }
 }
 
 TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
@@ -140,19 +142,62 @@ TEST(PictureRules, PasswordCornerIsBareAndThePlateFramesThePassword) {
 }
 
 TEST(PictureRules, HudKeepsItsTextsOnDarkGlassAndTheLivesOnAnEvenTray) {
-  // LEVEL and TIME (rows 6 to 13) sit on dark glass, the life icons (rows 17 to 30 of x 144
-  // to 303) on a tray of their own; the background strip shows through at x 128 to 319,
-  // rows 32 to 47.
+  // LEVEL and TIME (rows 6 to 13) sit on dark glass, the time bar and the life icons (rows 17
+  // to 30 of x 144 to 303) on a tray of their own; the background strip shows through at
+  // x 128 to 319, rows 32 to 47.
   for (int t = 0; t < 3; t++) {
     SCOPED_TRACE("theme " + std::to_string(t));
     const Image &top = pictures().at("zibo-top" + suffix(t));
     // a time of four digits (bonus time) ends at x 319
     for (int y = 5; y < 14; y++)
       for (int x = 144; x < 320; x++) ASSERT_LT(luminance(top.get(x, y)), 0.05) << "level and time " << x << "," << y;
-    // the lives' recess is one even tone
-    for (int y = 17; y < 31; y++)
-      for (int x = 144; x < 304; x++) ASSERT_EQ(top.get(x, y), top.get(200, 24)) << "lives " << x << "," << y;
+    // the tray's rows 17 and 30, which the game copies over the drained bar and behind the
+    // lives, are one even tone; the bar between them is outlined and full
+    for (int y : {17, 30})
+      for (int x = 142; x < 306; x++) ASSERT_EQ(top.get(x, y), top.get(200, 17)) << "tray " << x << "," << y;
+    for (int x = 143; x < 305; x++) {
+      ASSERT_LT(luminance(top.get(x, 18)), 0.02) << "bar outline " << x;
+      ASSERT_LT(luminance(top.get(x, 29)), 0.02) << "bar outline " << x;
+    }
+    for (int x = 144; x < 304; x++)  // the cells between the notches stand apart from the tray
+      if ((x - 144) % 8 != 7) {
+        ASSERT_GT(contrast(top.get(x, 24), top.get(200, 17)), 1.5) << "bar " << x;
+      }
     for (int y = 32; y < 48; y++) EXPECT_EQ(top.get(200, y), KEY);
+  }
+}
+
+// The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
+// of its facings and its cheer in row 3, fallen as the explosion's last frame) are the robot
+// itself, outlined, on a transparent ground clear at the sides and the bottom (a stride may
+// bob up a pixel); the strides differ plainly from the standing facings of the robot sheet.
+TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
+  const Image &robot = pictures().at("zibo-anim");
+  uint32_t outline = robot.get(7, 2);
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
+    const int cells[6][2] = {{64, 48}, {80, 48}, {96, 48}, {112, 48}, {128, 48}, {128, 32}};
+    for (auto &c : cells) {
+      SCOPED_TRACE("set " + std::to_string(set) + " cell " + std::to_string(c[0]) + "," + std::to_string(c[1]));
+      int drawn = 0, ink = 0;
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+          uint32_t p = tiles.get(c[0] + x, c[1] + y);
+          if (x == 0 || x == 15 || y == 15) {
+            EXPECT_EQ(p, KEY) << x << "," << y;
+          }
+          drawn += p != KEY;
+          ink += p == outline;
+        }
+      EXPECT_GT(drawn, 60);
+      EXPECT_GT(ink, 30);
+    }
+    for (int dir = 0; dir < 4; dir++) {
+      int differ = 0;
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) differ += tiles.get(64 + 16 * dir + x, 48 + y) != robot.get(16 * dir + x, y);
+      EXPECT_GE(differ, 12) << "stride " << dir;
+    }
   }
 }
 

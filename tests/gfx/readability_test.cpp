@@ -153,14 +153,16 @@ TEST(Readability, PaletteSourceIsReadStrictly) {
 }
 
 // Every tile face at 3:1 or more against the lightest pixel of every background pattern
-// (all 128, so any level's pattern is covered for any set), and the robot's outline at 3:1
+// (all 128 of each theme's sheet, so any level's pattern is covered for any set), and the robot's outline at 3:1
 // or more against every tile face the robot can stand on.
 TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) {
-  const Image &back = pictures().at("zibo-texturen");
   uint32_t lightest = 0;
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 512; x++)
-      if (luminance(back.get(x, y)) > luminance(lightest)) lightest = back.get(x, y);
+  for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
+    const Image &back = pictures().at(sheet);
+    for (int y = 0; y < 64; y++)
+      for (int x = 0; x < 512; x++)
+        if (luminance(back.get(x, y)) > luminance(lightest)) lightest = back.get(x, y);
+  }
   const Image &robot = pictures().at("zibo-anim");
   uint32_t outline = robot.get(7, 2);  // the antenna's stem, drawn in the outline colour
   ASSERT_LT(luminance(outline), 0.02);
@@ -173,9 +175,10 @@ TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) 
       EXPECT_GE(contrast(face, outline), 3.0) << std::hex << face;
     }
   }
-  // the lives icons keep their outline in the HUD's recess
+  // the lives icons keep their outline on the HUD's tray (its row 17, which the game copies
+  // behind them)
   for (const char *top : {"zibo-top", "zibo-top2", "zibo-top3"})
-    EXPECT_GE(contrast(pictures().at(top).get(200, 24), outline), 3.0) << top;
+    EXPECT_GE(contrast(pictures().at(top).get(200, 17), outline), 3.0) << top;
 }
 
 // Two tile kinds count as told apart when at least 32 of their 256 pixels differ by more
@@ -223,6 +226,37 @@ TEST(Readability, TileKindsDifferInShapeAlone) {
   }
 }
 
+// The safe tile and the tile that cracks must not be told apart by hue alone: in every set
+// their faces stand 40 or more apart in lightness (CIELAB L* on a 0 to 255 scale).
+TEST(Readability, SolidAndDoubleTilesDifferInValue) {
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at(set_name(set));
+    double solid = lab(face_colour(tiles, 32, 0)).l, dbl = lab(face_colour(tiles, 16, 0)).l;
+    for (int f = 0; f < 4; f++) dbl = std::max(dbl, lab(face_colour(tiles, 80 + 16 * f, 0)).l);
+    EXPECT_GE(std::abs(solid - dbl) * 2.55, 40.0) << set_name(set);
+  }
+}
+
+// The two level sets do not share a figure for the double tile, the arrows and the
+// teleporter: their marks differ as much as two kinds of one set must.
+TEST(Readability, LevelSetsDrawTheirOwnFigures) {
+  const Image &one = pictures().at(set_name(1)), &two = pictures().at(set_name(2));
+  auto marks = [](const Image &tiles, int x0, int y0) {
+    double face = lab(face_colour(tiles, x0, y0)).l;
+    std::vector<bool> m(256);
+    for (int i = 0; i < 256; i++) m[i] = std::abs(lab(tiles.get(x0 + i % 16, y0 + i / 16)).l - face) >= 15;
+    return m;
+  };
+  for (const Kind &k : kKinds) {
+    std::string name = k.name;
+    if (name != "double" && name.rfind("arrow", 0) != 0 && name != "teleporter") continue;
+    std::vector<bool> a = marks(one, k.x, k.y), b = marks(two, k.x, k.y);
+    int differ = 0;
+    for (int i = 0; i < 256; i++) differ += a[i] != b[i];
+    EXPECT_GE(differ, 24) << k.name;
+  }
+}
+
 TEST(Readability, SimulationMatricesKeepGreyAndWhite) {
   // the published matrices map neutral colours to themselves: a check on the copied numbers
   for (int v = PROTAN; v <= TRITAN; v++)
@@ -238,37 +272,54 @@ TEST(Readability, SimulationMatricesKeepGreyAndWhite) {
   EXPECT_GT(delta_e(0xC07040, 0x808A40), 30);
 }
 
-// No letter of the two column fonts lets the background show through a closed counter.
-TEST(Readability, FontCountersAreClosed) {
-  struct Font {
-    const char *name;
-    int cell;
-  };
-  for (Font f : {Font{"fontmedium", 16}, Font{"fontbig", 32}}) {
-    const Image &font = pictures().at(f.name);
-    for (int code = 33; code < 127; code++) {
-      Image cell(f.cell, f.cell);
-      blit(cell, 0, 0, font, 0, (code - 32) * f.cell, f.cell, f.cell, false);
-      // transparent pixels reachable from the cell's border are outside; any other is a hole
-      std::vector<char> out(size_t(f.cell) * f.cell, 0);
-      std::vector<int> todo;
-      auto push = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= f.cell || y >= f.cell || out[y * f.cell + x] || cell.get(x, y) != KEY) return;
-        out[y * f.cell + x] = 1;
-        todo.push_back(y * f.cell + x);
-      };
-      for (int i = 0; i < f.cell; i++) push(i, 0), push(i, f.cell - 1), push(0, i), push(f.cell - 1, i);
-      while (!todo.empty()) {
-        int p = todo.back();
-        todo.pop_back();
-        push(p % f.cell + 1, p / f.cell), push(p % f.cell - 1, p / f.cell);
-        push(p % f.cell, p / f.cell + 1), push(p % f.cell, p / f.cell - 1);
+// Transparent regions of a font cell that the cell's border cannot reach (its counters),
+// as their sizes in pixels.
+std::vector<int> enclosed_holes(const Image &font, int cell, int code) {
+  Image c(cell, cell);
+  blit(c, 0, 0, font, 0, (code - 32) * cell, cell, cell, false);
+  std::vector<int> region(size_t(cell) * cell, -1);
+  auto flood = [&](int start, int id) {
+    int size = 0;
+    std::vector<int> todo = {start};
+    region[start] = id;
+    while (!todo.empty()) {
+      int p = todo.back();
+      todo.pop_back();
+      size++;
+      int x = p % cell, y = p / cell;
+      const int nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
+      for (int k = 0; k < 4; k++) {
+        if (nx[k] < 0 || ny[k] < 0 || nx[k] >= cell || ny[k] >= cell) continue;
+        int q = ny[k] * cell + nx[k];
+        if (region[q] == -1 && c.px[q] == KEY) region[q] = id, todo.push_back(q);
       }
-      int holes = 0;
-      for (int i = 0; i < f.cell * f.cell; i++) holes += !out[i] && cell.px[i] == KEY;
-      EXPECT_EQ(holes, 0) << f.name << " '" << char(code) << "'";
     }
-  }
+    return size;
+  };
+  for (int i = 0; i < cell; i++)
+    for (int p : {i, (cell - 1) * cell + i, i * cell, i * cell + cell - 1})
+      if (region[p] == -1 && c.px[p] == KEY) flood(p, 0);
+  std::vector<int> holes;
+  for (int p = 0; p < cell * cell; p++)
+    if (region[p] == -1 && c.px[p] == KEY) holes.push_back(flood(p, 1));
+  return holes;
+}
+
+// The medium font draws the score straight on the playfield: nothing may show through a
+// closed counter.
+TEST(Readability, MediumFontCountersAreClosed) {
+  const Image &font = pictures().at("fontmedium");
+  for (int code = 33; code < 127; code++)
+    EXPECT_TRUE(enclosed_holes(font, 16, code).empty()) << "'" << char(code) << "'";
+}
+
+// The large font stands on the game's banner, which shows through its counters: they are
+// open, and never pinholes that would read as faults in the letter.
+TEST(Readability, LargeFontCountersAreOpenWithoutPinholes) {
+  const Image &font = pictures().at("fontbig");
+  for (char c : std::string("ABDOPQR0689")) EXPECT_FALSE(enclosed_holes(font, 32, c).empty()) << c;
+  for (int code = 33; code < 127; code++)
+    for (int size : enclosed_holes(font, 32, code)) EXPECT_GE(size, 6) << "'" << char(code) << "'";
 }
 
 }  // namespace

@@ -18,8 +18,10 @@ InkMask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
   return grid;
 }
 
-// Scales the grid by s; when smoothing, outer corners are cut and inner corners filled
-// so that diagonals come out smooth instead of stair-stepped.
+// Scales the grid by s; when smoothing, outer corners are cut and the inner corners of
+// stair steps filled, so that diagonals come out smooth. A corner between two strokes that
+// meet square (the junction of a T, the serifs of an I, the foot of an L) stays sharp:
+// filling it turns a T into a funnel.
 InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
   InkMask out(grid.w * s, grid.h * s);
   int r = smooth && s >= 3 ? s / 2 : 0;
@@ -40,7 +42,8 @@ InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
             on = !((tl && !up && !lf && !ul) || (tr && !up && !rt && !ur) || (bl && !dn && !lf && !dl) ||
                    (br && !dn && !rt && !dr));
           else
-            on = (tl && up && lf) || (tr && up && rt) || (bl && dn && lf) || (br && dn && rt);
+            on = (tl && up && lf && !ul) || (tr && up && rt && !ur) || (bl && dn && lf && !dl) ||
+                 (br && dn && rt && !dr);
           if (on) out.set(cx * s + sx, cy * s + sy);
         }
     }
@@ -208,7 +211,7 @@ void draw_cell(Image &img, int cell_y, const InkMask &ink, const CellStyle &st) 
 
 }  // namespace
 
-void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill) {
+void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill, int max_size) {
   // flood the transparent pixels reachable from the box's border; the rest are enclosed
   std::vector<char> seen(size_t(w) * h, 0);
   std::vector<int> todo;
@@ -225,9 +228,22 @@ void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill) {
     int x = p % w, y = p / w;
     push(x + 1, y), push(x - 1, y), push(x, y + 1), push(x, y - 1);
   }
+  // each enclosed region in turn: filled unless it has max_size pixels or more
   for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      if (!seen[size_t(y) * w + x] && img.get(x0 + x, y0 + y) == KEY) img.set(x0 + x, y0 + y, fill);
+    for (int x = 0; x < w; x++) {
+      if (seen[size_t(y) * w + x] || img.get(x0 + x, y0 + y) != KEY) continue;
+      std::vector<int> region;
+      push(x, y);
+      while (!todo.empty()) {
+        int p = todo.back();
+        todo.pop_back();
+        region.push_back(p);
+        int px = p % w, py = p / w;
+        push(px + 1, py), push(px - 1, py), push(px, py + 1), push(px, py - 1);
+      }
+      if (max_size > 0 && int(region.size()) >= max_size) continue;
+      for (int p : region) img.set(x0 + p % w, y0 + p / w, fill);
+    }
 }
 
 namespace {
@@ -280,8 +296,10 @@ Image make_font_big(const GlyphSet &g) {
   for (int code = 33; code <= 126; code++) {
     if (code == '~' || !g.has(code)) continue;
     std::string s(1, char(code));
+    // counters stay open: the game draws the words on a banner, which shows through them;
+    // only pinholes too small to read as a counter are closed
     draw_letters(img, (32 - letters_width(s, st)) / 2 + 1, (code - 32) * 32, g, s, st);
-    fill_counters(img, 0, (code - 32) * 32, 32, 32, st.outline);
+    fill_counters(img, 0, (code - 32) * 32, 32, 32, st.outline, 6);
   }
   return img;
 }

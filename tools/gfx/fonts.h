@@ -33,8 +33,9 @@ void draw_letters_centred(Image &img, int cx, int y, const GlyphSet &g, const st
 // The one display lettering (titles, banners, the large font): hand-drawn glyphs scaled,
 // bevel lit from the top left, a near-black outline and a slate extrusion down and right.
 LetterStyle display_style(int scale, const std::vector<uint32_t> &ramp);
-// Fills the transparent pixels of a box that its border cannot reach (closed counters).
-void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill);
+// Fills the transparent pixels of a box that its border cannot reach (closed counters);
+// with max_size above 0 only the enclosed regions smaller than max_size pixels (pinholes).
+void fill_counters(Image &img, int x0, int y0, int w, int h, uint32_t fill, int max_size = 0);
 
 // small_glyph: the game's slot of the small font for a character, shared with the game.
 #include "platform/glyphs.h"

@@ -10,8 +10,8 @@
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GfxSources src;
-  const char *files[5] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt", "/places.txt"};
-  for (int i = 0; i < 5; i++) {
+  const char *files[6] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt", "/places.txt", "/tiles.txt"};
+  for (int i = 0; i < 6; i++) {
     src.name[i] = asset_dir + files[i];
     if (!read_text(src.name[i], src.text[i], err)) return false;
   }
@@ -25,7 +25,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   if (!parse_palette(src.text[3], src.name[3], pal, err)) return false;
   if (!parse_glyphs(src.text[0], src.name[0], glyphs, err)) return false;
   if (!parse_art(src.text[1], src.name[1], art, err)) return false;
-  for (const char *need : {"zibo-down", "zibo-up", "zibo-left"})
+  for (const char *need : {"zibo-down", "zibo-up", "zibo-left", "zibo-walk-down", "zibo-walk-up", "zibo-walk-left",
+                           "zibo-cheer", "zibo-fallen"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
       return false;
@@ -38,17 +39,26 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     }
   if (!parse_art(src.text[4], src.name[4], art, err)) return false;
   for (const char *need : {"place-harbour-swell", "place-harbour-quay", "place-reef-kelp", "place-reef-coral",
-                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips"})
+                           "place-ruins-blocks", "place-ruins-dunes", "place-cavern-crystals", "place-cavern-drips",
+                           "place-sunset-grid", "place-sunset-skyline", "place-circuit-traces", "place-circuit-chip"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("places.txt lacks a 16 x 16 picture ") + need;
       return false;
     }
+  if (!parse_art(src.text[5], src.name[5], art, err)) return false;
+  std::string missing;
+  if (!tiles_complete(art, missing)) {
+    err = "tiles.txt lacks a 16 x 16 picture " + missing;
+    return false;
+  }
   Image robot = make_robot(art);
   out.clear();
-  out.emplace_back("zibo-tiles-1", make_tiles(1));
-  out.emplace_back("zibo-tiles-2", make_tiles(2));
-  out.emplace_back("zibo-tiles-0", make_tiles(0));
-  out.emplace_back("zibo-texturen", make_textures(art));
+  out.emplace_back("zibo-tiles-1", make_tiles(1, art));
+  out.emplace_back("zibo-tiles-2", make_tiles(2, art));
+  out.emplace_back("zibo-tiles-0", make_tiles(0, art));
+  out.emplace_back("zibo-texturen", make_textures(art, 0));
+  out.emplace_back("zibo-texturen2", make_textures(art, 1));
+  out.emplace_back("zibo-texturen3", make_textures(art, 2));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));

@@ -11,18 +11,46 @@
 // 37-48): a night harbour in blues, a reef in teals, desert ruins in browns, a cavern in
 // violets. The motifs are drawn by hand in places.txt in three stand-in greys; here they take
 // the band's darkest palette steps, so every tile face stands at 3:1 or more on them.
-Image make_textures(const std::map<std::string, Image> &art) {
+Image make_textures(const std::map<std::string, Image> &art, int theme) {
   Image img(528, 64, 0x12141E);
-  static const uint32_t family[4][3] = {
-      {0x0C1430, 0x0C1430, 0x162A5C},
-      {0x08201A, 0x081E26, 0x0E3028},
-      {0x1C140C, 0x1C140C, 0x2E2014},
-      {0x140A28, 0x140A28, 0x28144C},
+  // Each theme carries its own colours into the four level bands, from the darkest steps of
+  // its ramps: two grounds and the step of the motif's lines.
+  static const uint32_t families[3][4][3] = {
+      // night orbit: harbour blues, reef teals, ruin browns, cavern violets
+      {{0x0C1430, 0x0C1430, 0x162A5C},
+       {0x08201A, 0x081E26, 0x0E3028},
+       {0x1C140C, 0x1C140C, 0x2E2014},
+       {0x140A28, 0x140A28, 0x28144C}},
+      // sunset grid: the evening darkens from violet dusk through rose and red to night
+      {{0x140A28, 0x140A28, 0x28144C},
+       {0x24081C, 0x24081C, 0x3A0C2C},
+       {0x2A0810, 0x2A0810, 0x3E0C18},
+       {0x0C1424, 0x0A0A12, 0x162A5C}},
+      // circuit jungle: board greens, teal and cyan deeper in, and the dark of the case
+      {{0x0A1A0C, 0x0A1A0C, 0x143218},
+       {0x08201A, 0x08201A, 0x0E3028},
+       {0x081E26, 0x081E26, 0x0A2A34},
+       {0x0A0A12, 0x05050A, 0x143218}},
   };
-  static const char *motif[4][2] = {{"place-harbour-swell", "place-harbour-quay"},
-                                    {"place-reef-kelp", "place-reef-coral"},
-                                    {"place-ruins-blocks", "place-ruins-dunes"},
-                                    {"place-cavern-crystals", "place-cavern-drips"}};
+  const uint32_t(*family)[3] = families[theme];
+  // and its own places: the night orbit's harbour, reef, ruins and cavern; the sunset
+  // grid's city and neon floor among dunes, swell and crystals; the circuit jungle's
+  // traces and chips among kelp, stone and crystals
+  static const char *motifs[3][4][2] = {
+      {{"place-harbour-swell", "place-harbour-quay"},
+       {"place-reef-kelp", "place-reef-coral"},
+       {"place-ruins-blocks", "place-ruins-dunes"},
+       {"place-cavern-crystals", "place-cavern-drips"}},
+      {{"place-sunset-skyline", "place-sunset-grid"},
+       {"place-harbour-swell", "place-sunset-grid"},
+       {"place-ruins-dunes", "place-sunset-skyline"},
+       {"place-cavern-crystals", "place-sunset-grid"}},
+      {{"place-circuit-traces", "place-circuit-chip"},
+       {"place-reef-kelp", "place-circuit-traces"},
+       {"place-circuit-chip", "place-ruins-blocks"},
+       {"place-cavern-crystals", "place-circuit-traces"}},
+  };
+  const char *const(*motif)[2] = motifs[theme];
   for (int k = 0; k < 32; k++) {
     int band = k / 8;
     auto it = art.find(motif[band][k & 1]);
@@ -52,7 +80,7 @@ Image make_textures(const std::map<std::string, Image> &art) {
   return img;
 }
 
-static Image mirrored(const Image &src) {
+Image mirrored(const Image &src) {
   Image out(src.w, src.h);
   for (int y = 0; y < src.h; y++)
     for (int x = 0; x < src.w; x++) out.set(src.w - 1 - x, y, src.get(x, y));
@@ -101,7 +129,7 @@ Image make_scoreboard() {
 // Tumo, the maker's mascot: a round, friendly creature with pointed ears, big eyes,
 // little arms (one waving) and feet, 64 x 64, drawn from shapes at its own size.
 Image make_tumo() {
-  const uint32_t ink = 0x0E2814, body_lo = 0x2E9048, body_hi = 0xB4F4A4, belly = 0xF2F2C8;
+  const uint32_t ink = 0x0A1A0C, body_lo = 0x348A3C, body_mid = 0x5CC05C, body_hi = 0xA8EC88, belly = 0xF0D8A8;
   Image img(64, 64);
   auto ellipse = [&](double cx, double cy, double rx, double ry, auto colour) {
     for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; y++)
@@ -110,10 +138,12 @@ Image make_tumo() {
         if (d <= 1.0) img.set(x, y, colour(u, v, d));
       }
   };
+  // cel shading in three steps of the green ramp, lit from the top left like every
+  // picture, instead of a soft blend
   auto lit = [&](double u, double v, double d, double rim) {
     if (d > rim) return ink;
-    double light = std::clamp(0.55 - u * 0.45 - v * 0.5, 0.0, 1.0);
-    return mix(body_lo, body_hi, int(light * 256));
+    double light = 0.55 - u * 0.45 - v * 0.5;
+    return light > 0.75 ? body_hi : light > 0.3 ? body_mid : body_lo;
   };
   for (int ear = 0; ear < 2; ear++) {  // pointed ears with a pink inside
     int ax = ear ? 46 : 17, lean = ear ? 3 : -3;
@@ -121,7 +151,7 @@ Image make_tumo() {
       double t = (y - 2) / 22.0, hw = 1 + t * 8.5, cx = ax + lean * (1 - t);
       for (int x = int(cx - hw); x <= int(cx + hw); x++) {
         double e = std::abs(x + 0.5 - cx);
-        uint32_t c = e > hw - 1.2 || y == 2 ? ink : (e < hw - 3.5 && y > 7 ? 0xF4A4B0 : mix(body_lo, body_hi, 150));
+        uint32_t c = e > hw - 1.2 || y == 2 ? ink : (e < hw - 3.5 && y > 7 ? 0xFF90C8 : body_mid);
         img.set(x, y, c);
       }
     }
@@ -134,15 +164,13 @@ Image make_tumo() {
   ellipse(32, 36, 24, 22, [&](double u, double v, double d) {
     if (d > 0.955) return ink;
     uint32_t c = lit(u, v, d, 1.0);
-    if (v > 0.25 && std::abs(u) < 0.55 && (u * u) / 0.3 + (v - 0.62) * (v - 0.62) / 0.16 < 1.0)
-      c = mix(c, belly, 190);  // belly
+    if (v > 0.25 && std::abs(u) < 0.55 && (u * u) / 0.3 + (v - 0.62) * (v - 0.62) / 0.16 < 1.0) c = belly;
     return c;
   });
   for (int side = 0; side < 2; side++) {  // eyes: white, dark pupil looking up-right, two glints
     double ex = side ? 40.5 : 23.5;
     ellipse(ex, 30, 6, 7.5, [&](double, double, double d) { return d > 0.84 ? ink : 0xFFFFFF; });
-    ellipse(ex + 1.5, 29, 3.5, 4.8,
-            [&](double u, double v, double) { return mix(0x183060, 0x0A0A20, int((v + 1) * 100 + u * 20)); });
+    ellipse(ex + 1.5, 29, 3.5, 4.8, [&](double, double v, double) { return v > 0.4 ? 0x162A5Cu : 0x0C1424u; });
     img.set(int(ex) + 2, 26, 0xFFFFFF);
     img.set(int(ex) + 3, 26, 0xFFFFFF);
     img.set(int(ex) + 2, 27, 0xFFFFFF);

@@ -19,11 +19,17 @@ struct Rng {
   int below(int n) { return int(next() % uint32_t(n)); }
 };
 
-// Tile sheets, 144 x 64: 0 classic, 1 first half of the levels, 2 second half.
-Image make_tiles(int set);
-// Background patterns (32 x 4 cells of 16 x 16) from the place motifs of art, and the scroll
-// strip at (512, 0); 528 x 64.
-Image make_textures(const std::map<std::string, Image> &art);
+// True when art holds every 16 x 16 tile picture of the three sets; else names one missing.
+bool tiles_complete(const std::map<std::string, Image> &art, std::string &missing);
+// Tile sheet 144 x 64 from the tile art (tiles_complete) and the robot art: 0 classic, 1 first
+// half of the levels, 2 second half. Its spare cells in row 3 hold the robot's strides (down,
+// up, left, right) and cheer; the last explosion frame is the robot fallen.
+Image make_tiles(int set, const std::map<std::string, Image> &art);
+// Background patterns of a theme (0 to 2; 32 x 4 cells of 16 x 16) from the place motifs
+// of art in the theme's colours, and the scroll strip at (512, 0); 528 x 64.
+Image make_textures(const std::map<std::string, Image> &art, int theme);
+// The picture mirrored left to right.
+Image mirrored(const Image &src);
 // Robot sheet, 64 x 16: down, up, left, right; built from the art sources.
 Image make_robot(const std::map<std::string, Image> &art);
 // Raster overlay, 16 x 16, with magenta holes.

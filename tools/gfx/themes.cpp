@@ -19,7 +19,7 @@ struct Look {
 };
 
 const Look kLooks[3] = {
-    {{0x03040E, 0x0C0E2C, 0x241848, 0x40205C},
+    {{0x05050A, 0x0C1430, 0x140A28, 0x28144C},
      {0xFFFFF0, 0xFFE070, 0xF09020, 0xC05010},
      0x200800,
      0x7A3010,
@@ -28,7 +28,7 @@ const Look kLooks[3] = {
      0x2A3470,
      0x0E1234,
      0x8090E0},
-    {{0x12042A, 0x4A0E5A, 0xA02868, 0xF06848, 0xFFC060},
+    {{0x140A28, 0x3A0C2C, 0x6C1A50, 0xA82C7C, 0xD83040, 0xFF8A20, 0xFFC040},
      {0xFFFFFF, 0xA8F8FF, 0x40C8F0, 0x2060C0},
      0x10082A,
      0x501868,
@@ -37,7 +37,7 @@ const Look kLooks[3] = {
      0x5A1A60,
      0x200830,
      0xFFA0C0},
-    {{0x020C06, 0x06200E, 0x0C3418, 0x123C1C},
+    {{0x05050A, 0x0A1A0C, 0x143218, 0x143218},
      {0xF8FFE0, 0xC8F860, 0x70D030, 0x308818},
      0x061404,
      0x1E4A14,
@@ -47,6 +47,19 @@ const Look kLooks[3] = {
      0x081A0C,
      0x90F090},
 };
+
+const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// A sky from top to bottom through palette steps, ordered-dithered between neighbouring
+// steps instead of blended: the pixel-art way to shade, and it stays inside the palette.
+void dithered_sky(Image &img, int x0, int y0, int w, int h, const std::vector<uint32_t> &stops) {
+  int segs = int(stops.size()) - 1;
+  for (int y = y0; y < y0 + h; y++) {
+    int pos = h > 1 ? (y - y0) * segs * 16 / (h - 1) : 0;
+    int s = std::min(pos / 16, segs - 1), f = pos - s * 16;
+    for (int x = x0; x < x0 + w; x++) img.set(x, y, f > kBayer[y & 3][x & 3] ? stops[s + 1] : stops[s]);
+  }
+}
 
 void stars(Image &img, int count, int seed, int ymax) {
   Rng rng{uint32_t(seed)};
@@ -101,7 +114,7 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
   const Look &L = kLooks[t];
   Image img(320, 240);
   if (t == 0) {
-    vgradient(img, 0, 0, 320, 240, L.sky);
+    dithered_sky(img, 0, 0, 320, 240, L.sky);
     stars(img, 260, 11, 240);
     disc(img, 262, 262, 96, planet_colour, nullptr);
     for (int x = 120; x < 320; x++) {  // planet ring
@@ -113,13 +126,13 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
         for (int k = 0; k < 3; k++) img.set(x, y + k, mix(0x9070B0, 0x302050, k * 90));
     }
   } else if (t == 1) {
-    vgradient(img, 0, 0, 320, 150, L.sky);
+    dithered_sky(img, 0, 0, 320, 150, L.sky);
     stars(img, 90, 23, 70);
     int sx = title ? 38 : 160, sy = title ? 62 : 118, sr = title ? 34 : 58;
     disc(img, sx, sy, sr, sun_colour, nullptr);
     for (int y = sy - 22; y < sy + sr; y += 7)  // stripes cut through the sun
       fill_rect(img, sx - sr, y, 2 * sr, 2 + (y - sy + 22) / 14, img.get(0, y));
-    vgradient(img, 0, 150, 320, 90, {0x2A0838, 0x100418});
+    dithered_sky(img, 0, 150, 320, 90, {0x28144C, 0x140A28, 0x05050A});
     for (int y = 150; y < 240; y++) {  // perspective grid floor
       int depth = y - 148;
       for (int k = -20; k <= 20; k++) {
@@ -130,7 +143,7 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
     for (int d = 2; d < 92; d = d * 5 / 4 + 1) fill_rect(img, 0, 148 + d, 320, 1, mix(0xFF60C0, 0x2A0838, 150 - d));
     fill_rect(img, 0, 149, 320, 1, 0xFFA0E0);
   } else {
-    vgradient(img, 0, 0, 320, 240, L.sky);
+    dithered_sky(img, 0, 0, 320, 240, L.sky);
     Rng rng(77);
     for (int i = 0; i < 90; i++) {  // circuit traces with pads
       int x = rng.below(40) * 8, y = rng.below(30) * 8, len = 3 + rng.below(6);
@@ -154,12 +167,11 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
     }
     // canopy shade towards the edges and corners, ordered-dithered between the board's
     // colour and the dark, so it stays inside the palette without a hard ring
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 240; y++)
       for (int x = 0; x < 320; x++) {
         double u = (x - 159.5) / 160.0, v = (y - 119.5) / 120.0, r = u * u + v * v;
         double a = std::clamp((r - 0.25) / 1.0, 0.0, 1.0) * 0.8;
-        if (a * 16 > bayer[y & 3][x & 3] + 0.5) img.set(x, y, 0x0A1A0C);
+        if (a * 16 > kBayer[y & 3][x & 3] + 0.5) img.set(x, y, 0x0A1A0C);
       }
   }
   return img;
@@ -250,7 +262,10 @@ static void title_panel(Image &img, const Look &L, int alpha) {
 Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   const int word_x[3] = {136, 184, 136}, hero_x[3] = {252, 10, 252};
-  Image img = backdrop(t, true, {{word_x[t] - 112, 6, 226, 84}, {hero_x[t], 28, 56, 62}, {0, 92, 320, 148}});
+  // the circuit board runs on under the panel, where the panel dims it to a quiet texture
+  Boxes keep = {{word_x[t] - 112, 6, 226, 84}, {hero_x[t], 28, 56, 62}};
+  keep.push_back(t == 2 ? Box{0, 90, 320, 18} : Box{0, 92, 320, 148});
+  Image img = backdrop(t, true, keep);
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, word_x[t], 10, g, "ZIBO", st);
   hero_at(img, hero_x[t], 32, hero);
@@ -265,24 +280,26 @@ Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
   // Zibo sets off from the middle of the night orbit, from the left of the sunset, from the
   // right of the circuit board
   const int hero_x[3] = {132, 40, 224};
-  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {40, 202, 240, 28}});
+  Image img = backdrop(t, false, {{0, 2, 84, 32}, {20, 54, 280, 50}, {hero_x[t] - 4, 118, 64, 62}, {34, 200, 252, 32}});
   draw_letters_centred(img, 160, 58, g, "LET'S GO!", title_style(L, 5));
   hero_at(img, hero_x[t], 122, hero);
-  panel(img, 40, 202, 240, 28, L, 200);  // "PRESS A BUTTON"
+  panel(img, 34, 200, 252, 32, L, 200);  // "PRESS A BUTTON", 8 pixels clear of the rims
   return img;
 }
 
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   const int hero_x[3] = {248, 176, 248};
-  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 186, 150, 44}, {hero_x[t] - 4, 170, 64, 64}});
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 184, 160, 56}, {hero_x[t] - 4, 170, 64, 64}});
   // dim: a reddish night over the orbit and the sunset, plain dark over the green board
   // (red on a dimmed green would turn to mud)
   for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
   LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
-  panel(img, -4, 186, 150, 44, L, 210);  // "CONTINUE" and YES/NO
+  // "CONTINUE" and YES/NO; the panel runs off the left and bottom edges, 8 pixels above
+  // the word
+  panel(img, -4, 184, 160, 60, L, 210);
   hero_at(img, hero_x[t], 174, hero, 53);
   return img;
 }
@@ -296,7 +313,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
                        {{0, 2, 84, 32},
                         {44, 66, 232, 60},
                         {124, 138, 72, 48},
-                        {0, 198, 140, 38},
+                        {0, 196, 140, 44},
                         {hero_x[t] - 4, hero_y[t] - 4, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
@@ -305,7 +322,7 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   fill_rect(img, 164, 146, 10, 32, L.title_ramp[1]);
   fill_rect(img, 156, 146, 2, 32, L.title_outline);
   fill_rect(img, 174, 146, 2, 32, L.title_outline);
-  panel(img, -4, 198, 140, 38, L, 210);  // "MENU" and the entry
+  panel(img, -4, 196, 140, 48, L, 210);  // "MENU" and the entry; off the left and bottom edges
   hero_at(img, hero_x[t], hero_y[t], hero, 53);
   return img;
 }
@@ -327,8 +344,8 @@ static void inset(Image &img, int x, int y, int w, int h, const Look &L) {
     }
 }
 
-// Recess of the lives: a mid-grey tray, value 0.19, on which the robot's near-black outline
-// stands at 4:1 and its light body at 2:1 the other way.
+// Recess of the time bar and the lives: a mid-grey tray, value 0.19, on which the robot's
+// near-black outline stands at 4:1 and its light body at 2:1 the other way.
 static void recess(Image &img, int x, int y, int w, int h) {
   for (int j = 0; j < h; j++)
     for (int i = 0; i < w; i++) {
@@ -343,6 +360,19 @@ static void recess(Image &img, int x, int y, int w, int h) {
     }
 }
 
+// The time bar, full, in the tray at x 143 to 304, rows 18 to 29: an ink outline around
+// cells of the theme's lettering ramp, lit on top, notched every 8 pixels. The game drains
+// it from the right with copies of the tray's empty row 17 and frames the lives beside it.
+static void time_bar(Image &img, const Look &L) {
+  fill_rect(img, 143, 18, 162, 12, 0x0A0A12);
+  for (int x = 144; x < 304; x++) {
+    bool notch = (x - 144) % 8 == 7;
+    img.set(x, 19, notch ? L.title_ramp[2] : L.title_ramp[1]);
+    for (int y = 20; y < 28; y++) img.set(x, y, notch ? L.title_ramp[3] : L.title_ramp[2]);
+    img.set(x, 28, L.title_ramp[3]);
+  }
+}
+
 Image make_top(int t, const GlyphSet &g) {
   const Look &L = kLooks[t];
   Image img(320, 48);
@@ -353,9 +383,10 @@ Image make_top(int t, const GlyphSet &g) {
   fill_rect(img, 127, 31, 1, 17, L.bar_line);
   fill_rect(img, 0, 47, 128, 1, L.bar_line);
   // LEVEL and TIME (small text on rows 6 to 13) in one display ending at row 14,
-  // the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess of their own
+  // the time bar and the lives (16 x 16 icons at x 144 to 303, rows 16 to 31) in a recess
   inset(img, 136, 2, 186, 13, L);
   recess(img, 141, 16, 166, 16);
+  time_bar(img, L);
   draw_letters(img, 14, 10, g, "ZIBO", title_style(L, 3));
   fill_rect(img, 128, 32, 192, 16, KEY);
   return img;
