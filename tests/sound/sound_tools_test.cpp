@@ -362,6 +362,15 @@ TEST_F(SoundTools, ModgenRejectsBadSourcesWithTheirLine) {
       {"tempo 125", "tempo 99999999999999999999", "tempo"},
       {"motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2 - 4 - 99999999999 -", "melody token"},
       {"melody a+1 a _ =", "melody a+99999999999 a _ =", "motif shift"},
+      // The written-music lines.
+      {"melody a\n", "melody a a a a a\n", "runs past"},
+      {"motif a 0 - 2 - 4 - 7 -", "motif a 0 - 2 - | | 4 - 7 -", "empty bar"},
+      {"melody a\n", "melody a\nlevel loud=1\n", "level names"},
+      {"melody a\n", "melody a\nlevel lead=0.5>2\n", "level"},
+      {"melody a\n", "melody a\nvoice lead flute\n", "no lead instrument named"},
+      {"melody a\n", "melody a\nkey h minor\n", "bad note"},
+      {"tempo 125", "tempo 125\nvary maybe", "vary"},
+      {"chords C . . . | F . . . | G . . . | C . . .", "chords C/H . . . | F . . . | G . . . | C . . .", "bad chord"},
   };
   for (auto c : cases) {
     std::string song = TINY_SONG;
@@ -473,6 +482,89 @@ TEST(SongSource, LoopKeepsTheSongsOwnRestAtItsEnd) {
   size_t first = onset(0), second = onset(one / 2) - first;
   EXPECT_GE(second + 128, one) << "the rest before the loop was cut short";
   EXPECT_LE(second, one) << "the loop added a gap";
+}
+
+// Period, instrument and effect of a cell of a module written by songgen.
+struct Cell {
+  int period, inst, fx, param;
+};
+static Cell cell_at(const std::vector<uint8_t> &mod, int pat, int row, int ch) {
+  const uint8_t *c = &mod[1084 + pat * 2048 + row * 32 + ch * 4];
+  return {(c[0] & 15) << 8 | c[1], (c[0] & 0xF0) | c[2] >> 4, c[2] & 15, c[3]};
+}
+
+TEST(SongSource, WrittenLinesHarmonyAndDynamicsReachThePatterns) {
+  // Instruments: 1 lead, 2 flute (a second lead voice), 3 bass, 4 comp, 5 counter.
+  const char *src = R"(title Written
+tempo 125
+vary none
+key c major
+lead c4
+counterlead c3
+bassroot c2
+comproot c3
+echo 0 0
+inst lead wave=square base=c4 vol=40
+inst lead name=flute wave=sine base=c4 vol=40
+inst bass wave=saw base=c2 vol=50
+inst comp wave=tri base=c3 vol=30
+inst counter wave=tri base=c3 vol=30
+bgroove A R...............
+cgroove A x---------------
+cgroove H ----------------
+motif q 0 - - - | 4 - - -
+motif c 4 . . . . . . .
+section A
+chords C . . . | C . . . | F/C . . . | G/C . . .
+bass A
+comp A H A H
+melody q
+counter c
+end
+section B
+key a minor
+level lead=0.5>1
+voice lead flute
+chords Am . . . | Am . . . | Am . . . | Am . . .
+bass A
+melody q
+end
+order A A B
+)";
+  songgen::Compiled song;
+  std::string err;
+  std::istringstream in(src);
+  ASSERT_TRUE(songgen::compile(in, "written", &song, &err)) << err;
+  ASSERT_EQ(song.patterns(), 2) << "written out, a repeated section is the same pattern";
+  std::vector<uint8_t> mod = song.write(1.0);
+  const int C2 = 428, E2 = 339, F2 = 320, G2 = 285, A1 = 508;
+  // A two-bar phrase fills two bars, then repeats.
+  EXPECT_EQ(cell_at(mod, 0, 0, songgen::CH_LEAD).period, C2);
+  EXPECT_EQ(cell_at(mod, 0, 16, songgen::CH_LEAD).period, G2);
+  EXPECT_EQ(cell_at(mod, 0, 32, songgen::CH_LEAD).period, C2);
+  // The written counter line plays from the first statement, in its own rhythm.
+  EXPECT_EQ(cell_at(mod, 0, 0, songgen::CH_COUNTER).period, G2);
+  EXPECT_EQ(cell_at(mod, 0, 2, songgen::CH_COUNTER).fx, 0xC) << "cut after an eighth";
+  // Slash chords: the bass holds C under F and G (a pedal point).
+  EXPECT_EQ(cell_at(mod, 0, 32, songgen::CH_BASS).period, C2);
+  EXPECT_EQ(cell_at(mod, 0, 48, songgen::CH_BASS).period, C2);
+  EXPECT_EQ(cell_at(mod, 0, 32, songgen::CH_COMP).period, F2);
+  // A chord held over the bar line keeps its arpeggio; a new chord under a hold is struck.
+  Cell held = cell_at(mod, 0, 16, songgen::CH_COMP);
+  EXPECT_EQ(held.period, 0);
+  EXPECT_EQ(held.fx, 0);
+  EXPECT_EQ(held.param, 0x47);
+  EXPECT_EQ(cell_at(mod, 0, 48, songgen::CH_COMP).period, G2);
+  // Section B: A minor, played by the flute, fading in from half volume.
+  Cell b0 = cell_at(mod, 1, 0, songgen::CH_LEAD), b1 = cell_at(mod, 1, 16, songgen::CH_LEAD);
+  EXPECT_EQ(b0.period, A1) << "degree 0 moves to the nearest A";
+  EXPECT_EQ(b0.inst, 2);
+  EXPECT_EQ(b1.period, E2) << "degree 4 of A minor";
+  ASSERT_EQ(b0.fx, 0xC);
+  ASSERT_EQ(b1.fx, 0xC);
+  EXPECT_EQ(b0.param, 20);
+  EXPECT_GT(b1.param, b0.param);
+  EXPECT_LT(b1.param, 40);
 }
 
 TEST(SongSource, CompilesFromMemoryAndReportsFaultsByLine) {

@@ -59,6 +59,7 @@ static void compile_song(std::istream &src, Built &b) {
     // statements and into the loop.
     bool end = i + 1 == song.order.size();
     v.fill = next != name && (v.k == 1 || v.last || i % 4 == 3) && song.order.size() > 1 && !(end && song.once);
+    if (!song.vary) v.k = 0, v.fill = false;  // written out: every statement as written, fills in the grooves
     Pattern p = build_section(song, s->second, v);
     std::string key = key_of(p);
     if (!index.count(key)) {

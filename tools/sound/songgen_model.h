@@ -84,11 +84,23 @@ struct Inst {
 struct Chord {
   int root = -1;  // pitch class, -1 = no chord
   int third = 4, fifth = 7, seventh = 10;
+  int bass = -1;  // pitch class the bass plays from instead of the root ("C/G"), -1 = the root
+};
+
+// A channel volume over a section: `from` at its first row, ramping to `to` at its last.
+struct Level {
+  unsigned channels = 0;  // bit per channel
+  double from = 1, to = 1;
 };
 
 struct Section {
-  std::vector<Chord> chords;                                               // one per beat
-  std::vector<std::string> drums, hats, bass, comp, pad, melody, counter;  // one entry per bar
+  std::vector<Chord> chords;                              // one per beat
+  std::vector<std::string> drums, hats, bass, comp, pad;  // one entry per bar
+  std::vector<std::string> melody, counter;               // motif references as written (a motif may span bars)
+  int key = -1;                                           // pitch class of a key change, -1 = the song's key
+  std::vector<int> mode;                                  // scale of the key change
+  std::vector<Level> levels;
+  std::map<std::string, int> voices;  // role -> instrument played in this section instead of the default
   int line = 0;
 };
 
@@ -101,11 +113,13 @@ struct Song {
   int swing = 0, echo_rows = 3, bassporta = 0x18;
   double echo_level = 0.45;
   bool once = false;        // played once (a jingle): it ends on its own last notes, no ring-out into a loop
+  bool vary = true;         // repeated statements vary by rule (counter, hats, fills); false = as written
   std::vector<Inst> insts;  // index + 1 = instrument number
   int inst_lead = 0, inst_bass = 0, inst_comp = 0, inst_pad = 0, inst_counter = 0;
   std::map<char, int> drums;  // groove letter -> instrument
   std::map<std::string, std::string> dgroove, bgroove, cgroove;
-  std::map<std::string, std::vector<std::string>> motifs;
+  std::map<std::string, std::vector<std::vector<std::string>>> motifs;  // tokens of each bar
+  std::map<std::string, int> named;                                     // named instruments (voices)
   std::map<std::string, Section> sections;
   std::vector<std::string> order;
 };
@@ -154,7 +168,7 @@ void sine_init(void);
 void make_tonal(Inst &in);
 void make_drum(Inst &in);
 // One pattern: a section as played at this point of the order.
-Pattern build_section(const Song &song, const Section &sec, const Variant &v);
+Pattern build_section(const Song &tune, const Section &sec, const Variant &v);
 
 }  // namespace songgen
 

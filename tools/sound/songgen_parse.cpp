@@ -47,18 +47,35 @@ static int parse_note(const std::string &s) {
   return n + 12 * (s[i] - '0' + 1);
 }
 
-static Chord parse_chord(const std::string &s) {
+// Pitch class of a chord or slash-bass name ("C", "F#", "Bb"); *used gets the letters read.
+static int parse_pitch_class(const std::string &s, size_t *used) {
   static const int pc[7] = {9, 11, 0, 2, 4, 5, 7};
-  Chord c;
-  if (s == "N") return c;
   if (s.empty() || s[0] < 'A' || s[0] > 'G') die("bad chord '" + s + "'");
-  c.root = pc[s[0] - 'A'];
+  int r = pc[s[0] - 'A'];
   size_t i = 1;
   if (i < s.size() && s[i] == '#')
-    c.root++, i++;
+    r++, i++;
   else if (i < s.size() && s[i] == 'b')
-    c.root += 11, i++;
-  c.root %= 12;
+    r += 11, i++;
+  *used = i;
+  return r % 12;
+}
+
+static Chord parse_chord(const std::string &text) {
+  Chord c;
+  if (text == "N") return c;
+  std::string s = text;
+  size_t slash = s.find('/');
+  if (slash != std::string::npos) {
+    // "C/G": the bass plays from G under the C chord (inversions, pedal points).
+    size_t used = 0;
+    std::string b = s.substr(slash + 1);
+    c.bass = parse_pitch_class(b, &used);
+    if (used != b.size()) die("bad bass note in chord '" + text + "'");
+    s = s.substr(0, slash);
+  }
+  size_t i = 0;
+  c.root = parse_pitch_class(s, &i);
   std::string q = s.substr(i);
   if (q == "") {
   } else if (q == "m")
@@ -85,6 +102,10 @@ static Chord parse_chord(const std::string &s) {
   return c;
 }
 
+static void need(const std::vector<std::string> &w, size_t n) {
+  if (w.size() < n) die(w[0] + " needs a value");
+}
+
 static std::vector<int> parse_mode(const std::string &m) {
   if (m == "major") return {0, 2, 4, 5, 7, 9, 11};
   if (m == "minor") return {0, 2, 3, 5, 7, 8, 10};
@@ -94,6 +115,13 @@ static std::vector<int> parse_mode(const std::string &m) {
   if (m == "lydian") return {0, 2, 4, 6, 7, 9, 11};
   if (m == "harmonic") return {0, 2, 3, 5, 7, 8, 11};
   die("unknown mode '" + m + "'");
+}
+
+// Reads "KEY NOTE MODE" words (w[1], w[2]) into a pitch class and a scale.
+static void parse_key(const std::vector<std::string> &w, int *key, std::vector<int> *mode) {
+  need(w, 3);
+  *key = parse_note(w[1] + "4") % 12;
+  *mode = parse_mode(w[2]);
 }
 
 static Params read_params(const std::vector<std::string> &w, size_t from) {
@@ -122,7 +150,23 @@ static void parse_inst(Song &song, const std::vector<std::string> &w) {
   in.base = parse_note(in.p.str("base", "c4"));
   Wave wv;
   if (!parse_wave(in.p.str("wave", "saw"), &wv) || wv == W_NOISE) die("bad wave");
+  if (w[1] != "lead" && w[1] != "bass" && w[1] != "comp" && w[1] != "pad" && w[1] != "counter")
+    die("inst role must be lead, bass, comp, pad or counter");
   int n = add_inst(song, in);
+  if (in.p.has("name")) {
+    // A named voice: sections switch to it with "voice ROLE NAME"; it is the role's
+    // default only when the role has no other instrument.
+    std::string name = in.p.str("name", "");
+    if (song.named.count(name)) die("instrument name '" + name + "' used twice");
+    song.named[name] = n;
+    int *def = w[1] == "lead"   ? &song.inst_lead
+               : w[1] == "bass" ? &song.inst_bass
+               : w[1] == "comp" ? &song.inst_comp
+               : w[1] == "pad"  ? &song.inst_pad
+                                : &song.inst_counter;
+    if (!*def) *def = n;
+    return;
+  }
   if (w[1] == "lead")
     song.inst_lead = n;
   else if (w[1] == "bass")
@@ -161,8 +205,58 @@ static void check_shape(const Song &song) {
   if (song.bar % 4 || song.bar * song.bars > 64) die("bar*bars must be <= 64, bar a multiple of 4");
 }
 
+static unsigned level_channels(const std::string &k) {
+  static const struct {
+    const char *name;
+    unsigned mask;
+  } keys[] = {{"all", 0xFFu},          {"drums", 1u << CH_DRUM},     {"hats", 1u << CH_HATS},
+              {"bass", 1u << CH_BASS}, {"comp", 1u << CH_COMP},      {"lead", (1u << CH_LEAD) | (1u << CH_ECHO)},
+              {"pad", 1u << CH_PAD},   {"counter", 1u << CH_COUNTER}};
+  for (const auto &e : keys)
+    if (k == e.name) return e.mask;
+  die("level names all, drums, hats, bass, comp, lead, pad or counter, not '" + k + "'");
+}
+
+// "level lead=0.8 drums=0.5>1": channel volumes over the section, a ramp written FROM>TO.
+static void parse_levels(Section &sec, const std::vector<std::string> &w) {
+  if (w.size() < 2) die("level needs CHANNEL=VOLUME");
+  for (size_t i = 1; i < w.size(); i++) {
+    std::string k, v;
+    if (!key_value(w[i], &k, &v)) die("expected CHANNEL=VOLUME, got '" + w[i] + "'");
+    Level l;
+    l.channels = level_channels(k);
+    size_t gt = v.find('>');
+    l.from = real(v.substr(0, gt), "level", 0, 1);
+    l.to = gt == std::string::npos ? l.from : real(v.substr(gt + 1), "level", 0, 1);
+    sec.levels.push_back(l);
+  }
+}
+
 static void parse_section_line(Song &song, Section &sec, const std::vector<std::string> &w) {
   int beats = song.bar / 4;
+  if (w[0] == "melody" || w[0] == "counter") {
+    if (w.size() < 2) die(w[0] + " needs at least one entry");
+    (w[0] == "melody" ? sec.melody : sec.counter).assign(w.begin() + 1, w.end());
+    return;
+  }
+  if (w[0] == "key") {
+    parse_key(w, &sec.key, &sec.mode);
+    return;
+  }
+  if (w[0] == "level") {
+    parse_levels(sec, w);
+    return;
+  }
+  if (w[0] == "voice") {
+    if (w.size() != 3) die("voice ROLE NAME");
+    if (w[1] != "lead" && w[1] != "bass" && w[1] != "comp" && w[1] != "pad" && w[1] != "counter")
+      die("voice role must be lead, bass, comp, pad or counter");
+    auto it = song.named.find(w[2]);
+    if (it == song.named.end() || song.insts[it->second - 1].role != w[1])
+      die("no " + w[1] + " instrument named '" + w[2] + "'");
+    sec.voices[w[1]] = it->second;
+    return;
+  }
   if (w[0] == "chords") {
     Chord last;
     for (size_t i = 1; i < w.size(); i++) {
@@ -178,9 +272,11 @@ static void parse_section_line(Song &song, Section &sec, const std::vector<std::
   static const struct {
     const char *name;
     decltype(Section::drums) Section::*part;
-  } parts[] = {{"drums", &Section::drums},    {"hats", &Section::hats}, {"bass", &Section::bass},
-               {"comp", &Section::comp},      {"pad", &Section::pad},   {"melody", &Section::melody},
-               {"counter", &Section::counter}};
+  } parts[] = {{"drums", &Section::drums},
+               {"hats", &Section::hats},
+               {"bass", &Section::bass},
+               {"comp", &Section::comp},
+               {"pad", &Section::pad}};
   for (const auto &p : parts)
     if (w[0] == p.name) {
       sec.*p.part = per_bar(w, song.bars);
@@ -192,10 +288,6 @@ static void parse_section_line(Song &song, Section &sec, const std::vector<std::
 static void parse_groove(std::map<std::string, std::string> &m, const Song &song, const std::vector<std::string> &w) {
   if (w.size() != 3 || (int)w[2].size() != song.bar) die(w[0] + " NAME CHARS (one char per row of a bar)");
   m[w[1]] = w[2];
-}
-
-static void need(const std::vector<std::string> &w, size_t n) {
-  if (w.size() < n) die(w[0] + " needs a value");
 }
 
 void parse_song(std::istream &in, Song &song) {
@@ -229,10 +321,9 @@ void parse_song(std::istream &in, Song &song) {
       song.bar = (int)int_arg(w, 1, 4, 64);
     else if (k == "bars")
       song.bars = (int)int_arg(w, 1, 1, 16);
-    else if (k == "key") {
-      need(w, 3);
-      song.key = parse_note(w[1] + "4") % 12, song.mode = parse_mode(w[2]);
-    } else if (k == "lead") {
+    else if (k == "key")
+      parse_key(w, &song.key, &song.mode);
+    else if (k == "lead") {
       need(w, 2);
       song.lead = parse_note(w[1]);
     } else if (k == "bassroot") {
@@ -263,7 +354,11 @@ void parse_song(std::istream &in, Song &song) {
       ;
     else if (k == "once")
       song.once = true;
-    else if (k == "inst")
+    else if (k == "vary") {
+      need(w, 2);
+      if (w[1] != "auto" && w[1] != "none") die("vary must be auto or none");
+      song.vary = w[1] == "auto";
+    } else if (k == "inst")
       parse_inst(song, w);
     else if (k == "drum")
       parse_drum(song, w);
@@ -273,7 +368,17 @@ void parse_song(std::istream &in, Song &song) {
       parse_groove(k == "dgroove" ? song.dgroove : k == "bgroove" ? song.bgroove : song.cgroove, song, w);
     } else if (k == "motif") {
       need(w, 2);
-      song.motifs[w[1]] = std::vector<std::string>(w.begin() + 2, w.end());
+      // Bars of a longer phrase are separated by '|'.
+      std::vector<std::vector<std::string>> bars(1);
+      for (size_t i = 2; i < w.size(); i++)
+        if (w[i] == "|")
+          bars.emplace_back();
+        else
+          bars.back().push_back(w[i]);
+      if (bars.size() > 1)
+        for (const auto &b : bars)
+          if (b.empty()) die("motif '" + w[1] + "' has an empty bar");
+      song.motifs[w[1]] = bars;
     } else if (k == "section") {
       need(w, 2);
       check_shape(song);

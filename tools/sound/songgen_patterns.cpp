@@ -125,6 +125,9 @@ static const Chord &chord_at(const Section &sec, int row) { return sec.chords[ro
 
 static int place(int pc, int low) { return low + ((pc - low) % 12 + 12) % 12; }
 
+// Pitch class the bass builds on: the slash note if the chord has one.
+static int bass_pc(const Chord &c) { return c.bass >= 0 ? c.bass : c.root; }
+
 static void gen_bass(const Song &song, const Section &sec, const Variant &v, Pattern &pat) {
   int rows = song.bar * song.bars;
   int last = -1;
@@ -142,7 +145,7 @@ static void gen_bass(const Song &song, const Section &sec, const Variant &v, Pat
         last = -1;
         continue;
       }
-      int root = place(c.root, song.bassroot), m = root;
+      int root = place(bass_pc(c), song.bassroot), m = root;
       if (v.k == 2 && ch == 'R' && r % 4 == 2) ch = 'O';  // third time round: octave bounce
       const Chord &next = chord_at(sec, (row / 4 + 1) * 4 % rows);
       switch (ch) {
@@ -152,8 +155,8 @@ static void gen_bass(const Song &song, const Section &sec, const Variant &v, Pat
         case '3': m = root + c.third; break;
         case '7': m = root + 10; break;
         case 'L': m = root - 12 >= song.bassroot ? root - 12 : root; break;
-        case 'A': m = next.root < 0 ? root + 7 : place(next.root, song.bassroot) - 1; break;
-        case 'S': m = next.root < 0 ? root : place(next.root, song.bassroot); break;
+        case 'A': m = next.root < 0 ? root + 7 : place(bass_pc(next), song.bassroot) - 1; break;
+        case 'S': m = next.root < 0 ? root : place(bass_pc(next), song.bassroot); break;
         default: die(std::string("bad bass groove char '") + ch + "'");
       }
       if (ch == 'S' && last >= 0) {
@@ -187,7 +190,9 @@ static void gen_chords(const Song &song, const Section &sec, const std::vector<s
   for (int b = 0; b < song.bars; b++) {
     auto it = song.cgroove.find(grooves[b]);
     if (it == song.cgroove.end()) die("unknown comp groove '" + grooves[b] + "'");
-    if (held_root < 1000) held_root = -1;  // a voice-led pad tone may hold across the bar line
+    // A voice-led pad tone may hold across the bar line, and so may a chord the next bar
+    // opens by holding.
+    if (held_root < 1000 && it->second[0] != '-') held_root = -1;
     for (int r = 0; r < song.bar; r++) {
       int row = b * song.bar + r;
       char ch = it->second[r];
@@ -240,8 +245,8 @@ static void gen_chords(const Song &song, const Section &sec, const std::vector<s
   }
 }
 
-// Scale degree token ("3", "-2", "4#", "/5") to a MIDI note.
-static int degree_note(const Song &song, int lead, const std::string &tok, int shift) {
+// Scale degree token ("3", "-2", "4#", "/5") to a MIDI note, in the scale `mode`.
+static int degree_note(const std::vector<int> &mode, int lead, const std::string &tok, int shift) {
   std::string t = tok[0] == '/' ? tok.substr(1) : tok;
   int acc = 0;
   if (!t.empty() && t.back() == '#')
@@ -253,36 +258,60 @@ static int degree_note(const Song &song, int lead, const std::string &tok, int s
   if (t.empty() || *end || d < -60 || d > 60) die("bad melody token '" + tok + "'");
   d += shift;
   long oct = (d >= 0 ? d / 7 : -((-d + 6) / 7)), step = d - oct * 7;
-  return lead + (int)oct * 12 + song.mode[step] + acc;
+  return lead + (int)oct * 12 + mode[step] + acc;
 }
 
-static void gen_line(const Song &song, const std::vector<std::string> &bars, int ch_out, int inst, int lead,
-                     Pattern &pat) {
+// One bar of a line: the tokens of one bar of a motif, moved by `shift` scale steps.
+struct LineBar {
+  std::vector<std::string> toks;  // empty = a silent bar
+  int shift = 0;
+};
+
+// Expands a line's motif references into its bars: a motif of several bars fills as many,
+// and a shorter line repeats to the length of the section.
+static std::vector<LineBar> line_bars(const Song &song, const std::vector<std::string> &refs) {
+  std::vector<LineBar> out;
+  for (std::string ref : refs) {
+    LineBar lb;
+    if (ref == "_") {
+      out.push_back(lb);
+      continue;
+    }
+    size_t sign = ref.find_first_of("+-", 1);
+    if (sign != std::string::npos) {
+      std::vector<std::string> w = {"motif shift", ref.substr(sign + (ref[sign] == '+'))};
+      lb.shift = (int)int_arg(w, 1, -60, 60);
+      ref = ref.substr(0, sign);
+    }
+    if (ref == "=") {
+      lb.toks = {"-"};
+      out.push_back(lb);
+      continue;
+    }
+    auto it = song.motifs.find(ref);
+    if (it == song.motifs.end()) die("unknown motif '" + ref + "'");
+    for (const auto &bar : it->second) {
+      lb.toks = bar;
+      if (lb.toks.empty() || song.bar % (int)lb.toks.size()) die("motif '" + ref + "' length must divide the bar");
+      out.push_back(lb);
+    }
+  }
+  if ((int)out.size() > song.bars) die("line runs past the end of the section");
+  for (size_t i = out.size(), n = out.size(); (int)i < song.bars; i++) out.push_back(out[i % n]);
+  return out;
+}
+
+static void gen_line(const Song &song, const std::vector<LineBar> &bars, const std::vector<int> &mode, int ch_out,
+                     int inst, int lead, Pattern &pat) {
   bool sounding = false;
   int start_row = 0;
   for (int b = 0; b < song.bars; b++) {
-    std::string ref = bars[b];
-    if (ref == "_") {  // a silent bar
+    const std::vector<std::string> &toks = bars[b].toks;
+    if (toks.empty()) {  // a silent bar
       if (sounding) cut(pat[b * song.bar][ch_out]);
       sounding = false;
       continue;
     }
-    int shift = 0;
-    size_t sign = ref.find_first_of("+-", 1);
-    if (sign != std::string::npos) {
-      std::vector<std::string> w = {"motif shift", ref.substr(sign + (ref[sign] == '+'))};
-      shift = (int)int_arg(w, 1, -60, 60);
-      ref = ref.substr(0, sign);
-    }
-    std::vector<std::string> toks;
-    if (ref != "=") {
-      auto it = song.motifs.find(ref);
-      if (it == song.motifs.end()) die("unknown motif '" + ref + "'");
-      toks = it->second;
-    } else {
-      toks = {"-"};
-    }
-    if (toks.empty() || song.bar % (int)toks.size()) die("motif '" + ref + "' length must divide the bar");
     int step = song.bar / (int)toks.size();
     for (int r = 0; r < song.bar; r++) {
       int row = b * song.bar + r;
@@ -298,7 +327,7 @@ static void gen_line(const Song &song, const std::vector<std::string> &bars, int
         sounding = false;
         continue;
       }
-      note_on(song, cell, inst, degree_note(song, lead, tok, shift), r % 4 == 0 ? 1.0 : 0.88);
+      note_on(song, cell, inst, degree_note(mode, lead, tok, bars[b].shift), r % 4 == 0 ? 1.0 : 0.88);
       if (tok[0] == '/' && sounding) {
         set_fx(cell, 0x3, song.porta);
         cell.inst = 0;
@@ -383,7 +412,7 @@ static void ring_out(const Song &song, const Section &sec, Pattern &pat, int row
     }
     if (sounding) continue;
     CellT &cell = pat[from][v.ch];
-    int root = place(c.root, v.low);
+    int root = place(v.ch == CH_BASS ? bass_pc(c) : c.root, v.low);
     note_on(song, cell, v.inst, v.ch == CH_PAD ? root + c.third : root, 0.9);
     if (v.ch == CH_COMP) {
       cell.vol = -1;
@@ -394,7 +423,46 @@ static void ring_out(const Song &song, const Section &sec, Pattern &pat, int row
   }
 }
 
-Pattern build_section(const Song &song, const Section &sec, const Variant &v) {
+// Channel volumes written for the section; a note whose row carries an arpeggio gives
+// that row to its volume (the chord sounds from the next row on).
+static void apply_levels(const Section &sec, Pattern &pat, int rows) {
+  for (const Level &l : sec.levels)
+    for (int r = 0; r < rows; r++) {
+      double f = l.from + (l.to - l.from) * (rows > 1 ? r / (rows - 1.0) : 0.0);
+      for (int ch = 0; ch < CHANNELS; ch++) {
+        CellT &c = pat[r][ch];
+        if (!(l.channels >> ch & 1) || c.note < 0 || !c.inst) continue;
+        if (c.has_fx && c.fx == 0x0) {
+          c.has_fx = false;
+          c.fx = c.param = 0;
+          c.vol = f;
+        } else if (!c.has_fx) {
+          c.vol = (c.vol < 0 ? 1.0 : c.vol) * f;
+        }
+      }
+    }
+}
+
+// Semitones from the song's key to the section's, the smaller way round.
+static int key_shift(const Song &song, const Section &sec) {
+  if (sec.key < 0) return 0;
+  int d = ((sec.key - song.key) % 12 + 12) % 12;
+  return d > 6 ? d - 12 : d;
+}
+
+Pattern build_section(const Song &tune, const Section &sec, const Variant &v) {
+  // The section's own voices replace the song's default instruments.
+  Song song = tune;
+  for (const auto &vo : sec.voices) {
+    int *role = vo.first == "lead"   ? &song.inst_lead
+                : vo.first == "bass" ? &song.inst_bass
+                : vo.first == "comp" ? &song.inst_comp
+                : vo.first == "pad"  ? &song.inst_pad
+                                     : &song.inst_counter;
+    *role = vo.second;
+  }
+  const std::vector<int> &mode = sec.key >= 0 ? sec.mode : song.mode;
+  int shift = key_shift(song, sec);
   int rows = song.bar * song.bars;
   Pattern pat(64, std::vector<CellT>(CHANNELS));
   if (sec.chords.empty()) die("section without chords");
@@ -406,13 +474,17 @@ Pattern build_section(const Song &song, const Section &sec, const Variant &v) {
     if (!song.inst_pad) die("pad line without a pad instrument");
     gen_chords(song, sec, sec.pad, CH_PAD, song.inst_pad, song.padroot, pat);
   }
-  if (!sec.melody.empty()) gen_line(song, sec.melody, CH_LEAD, song.inst_lead, song.lead, pat);
+  if (!sec.melody.empty())
+    gen_line(song, line_bars(song, sec.melody), mode, CH_LEAD, song.inst_lead, song.lead + shift, pat);
   if (!sec.counter.empty()) {
     if (!song.inst_counter) die("counter line without a counter instrument");
-    if (v.k >= 1) gen_line(song, sec.counter, CH_COUNTER, song.inst_counter, song.counterlead, pat);
+    // By rule the counter line joins from the second statement on; written out, it always plays.
+    if (v.k >= 1 || !song.vary)
+      gen_line(song, line_bars(song, sec.counter), mode, CH_COUNTER, song.inst_counter, song.counterlead + shift, pat);
   }
   if (v.last) ring_out(song, sec, pat, rows);
   if (v.k != 2 || sec.counter.empty()) gen_echo(song, pat, rows);  // the harmony line takes over
+  apply_levels(sec, pat, rows);
   if (rows < 64) {
     bool placed = false;
     for (int ch = CHANNELS - 1; ch >= 0 && !placed; ch--) {
