@@ -385,6 +385,17 @@ TEST_F(SoundTools, ModgenRejectsBadSourcesWithTheirLine) {
   }
 }
 
+TEST_F(SoundTools, CheckFailsALoopWhoseDrumsVanishOnTheSpeaker) {
+  // A lone low kick under a full band fails the build, for the menu and a level tune alike.
+  write_file(dir + "/tiny.song", TINY_SONG);
+  ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/tiny.song " + dir + "/menu.mod"), 0);
+  ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/tiny.song " + dir + "/game5.mod"), 0);
+  std::string err;
+  EXPECT_EQ(run("SOUNDREPORT_MODS=" + dir + " " + SOUNDREPORT + " --check " + SOUND_ASSET_DIR, &err), 1);
+  EXPECT_NE(err.find("soundreport: menu: drum channel"), std::string::npos) << err;
+  EXPECT_NE(err.find("soundreport: game5: drum channel"), std::string::npos) << err;
+}
+
 TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
   write_file(dir + "/ok.sfx", "length 0.2\npeak 0.5\nlayer wave=sine freq=440 amp=3 decay=0.15\n");
   ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/ok.sfx " + dir + "/ok.wav"), 0);
