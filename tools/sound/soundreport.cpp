@@ -162,7 +162,10 @@ static std::vector<TuneFigures> measure_music(void) {
     TuneFigures t;
     t.name = sound_entry_name(mus_names[i]);
     std::vector<unsigned char> mod = entry(t.name.c_str(), "mod");
-    if (mod.size() < 1084) continue;
+    if (mod.size() < 1084) {
+      fault("%s: no module to measure", t.name.c_str());  // a check of nothing must not pass
+      continue;
+    }
     for (int k = 0; k < mod[950] && k < 128; k++) t.patterns = std::max(t.patterns, mod[952 + k] + 1);
     for (int s = 0; s < 31; s++) t.instruments += (mod[20 + s * 30 + 22] | mod[20 + s * 30 + 23]) != 0;
     ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
@@ -341,7 +344,10 @@ static std::string sfx_report(const std::string &assets) {
   for (int i = 0; i < SFX_COUNT; i++) {
     const char *name = sound_entry_name(snd_names[i]);
     std::vector<unsigned char> w = entry(name, "wav");
-    if (w.size() < 44) continue;
+    if (w.size() < 44) {
+      fault("%s: no effect to measure", name);
+      continue;
+    }
     int chans = w[22] | w[23] << 8, rate = w[24] | w[25] << 8 | w[26] << 16;
     if (chans < 1 || rate < 1000) continue;
     size_t frames = (w.size() - 44) / 2 / chans;
