@@ -1,5 +1,5 @@
-// The HUD's time bar: it drains with the time left and gives way to a slot as wide as the
-// lives shown.
+// The play screen's drawing: the HUD's time bar, which drains with the time left and gives
+// way to a slot as wide as the lives shown, and the pictures of teleporter ends.
 #include <gtest/gtest.h>
 
 #include "game_harness.h"
@@ -71,6 +71,44 @@ TEST_F(GameHud, TimeBarDrainsAndMakesRoomForTheLives) {
     }
     EXPECT_EQ(pixel_at(screen, 141, 24), D);
   }
+}
+
+// Teleporter ends animate in columns 5 to 8 of their sheet row; a solid end takes the
+// teleporter's row, since its own row holds the double tile's frames.
+TEST(GameCells, TeleporterEndsShowTeleporterFramesNotDoubleOnes) {
+  gh::reset_state();
+  const Uint16 DOUBLE_FRAME = 0x0a0a, TELE_FRAME = 0x0b0b, OWN = 0x0c0c;
+  SDL_Surface *sheet = make_surface(144, 64, OWN);
+  for (int c = 5; c <= 8; c++)
+    for (int k = 0; k < 16; k++)
+      for (int j = 0; j < 16; j++) {
+        set_pixel(sheet, 16 * c + k, j, DOUBLE_FRAME);
+        set_pixel(sheet, 16 * c + k, 16 + j, TELE_FRAME);
+      }
+  SDL_Surface *was = tiles;
+  tiles = sheet;
+  struct Case {
+    int type, pic_x, pic_y, end;
+    Uint16 want;
+  } cases[] = {
+      {TILE_SOLID, 3, 1, 1, TELE_FRAME},     // a solid teleporter end
+      {TILE_TELEPORT, 5, 2, 1, TELE_FRAME},  // the teleporter tile
+      {TILE_SOLID, 3, 1, 0, OWN},            // a plain solid tile
+      {TILE_DOUBLE, 2, 1, 0, DOUBLE_FRAME},  // a double tile keeps its own frames
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " end " << c.end);
+    Map[4][7] = MapCell{c.pic_x, c.pic_y, 0, c.end, c.type, 0};
+    MapData.tele1_x = c.end ? 7 : 0;
+    MapData.tele1_y = c.end ? 4 : 0;
+    for (animframe = 0; animframe < 16; animframe += 5) {
+      draw_cell(screen, 7, 4);
+      EXPECT_EQ(pixel_at(screen, 16 * 6 + 8, 16 * 6 + 8), c.want) << "frame " << animframe;
+    }
+  }
+  tiles = was;
+  SDL_FreeSurface(sheet);
+  gh::end();
 }
 
 }  // namespace

@@ -54,21 +54,6 @@ void draw_background_window(SDL_Surface *dst, int x, int y) {
   drawPic(dst, x, y, 16, 16, tiles_backcurrent, offx, offy, 16, 16);
 }
 
-void draw_cell(SDL_Surface *dst, int x, int y) {
-  const MapCell &c = Map[y][x];
-  int sx = cell_sx(x), sy = cell_sy(y);
-  if (c.type == TILE_EMPTY) {
-    draw_background_window(dst, sx, sy);
-    return;
-  }
-  int col = c.pic_x - 1;
-  if (c.type == TILE_DOUBLE)
-    col = 5 + (((x - 1) + (y - 1) + animframe / 4) % 4);
-  else if (is_teleport_end(x, y))
-    col = 5 + animframe / 4;
-  drawPic(dst, sx, sy, 16, 16, tiles, 16 * col, 16 * (c.pic_y - 1), 16, 16);
-}
-
 void start_explosion(int x, int y) {
   for (int i = 0; i < EXPLOSION_SLOTS; i++) {
     if (explosions[i] == -1) {
@@ -207,6 +192,26 @@ void time_up(void) {
 }
 
 }  // namespace
+
+void draw_cell(SDL_Surface *dst, int x, int y) {
+  const MapCell &c = Map[y][x];
+  int sx = cell_sx(x), sy = cell_sy(y);
+  if (c.type == TILE_EMPTY) {
+    draw_background_window(dst, sx, sy);
+    return;
+  }
+  int col = c.pic_x - 1, row = c.pic_y - 1;
+  if (c.type == TILE_DOUBLE) {
+    col = 5 + (((x - 1) + (y - 1) + animframe / 4) % 4);
+  } else if (is_teleport_end(x, y)) {
+    col = 5 + animframe / 4;
+    // A solid tile that is a teleporter end works as the teleporter tile does, so it shows
+    // the teleporter's frames: those of its own sheet row are the double tile's, and a safe
+    // tile would read as one that cracks.
+    if (c.type == TILE_SOLID) row = 1;
+  }
+  drawPic(dst, sx, sy, 16, 16, tiles, 16 * col, 16 * row, 16, 16);
+}
 
 void draw_play_frame(void) {
   plat_fill(screen, 0);

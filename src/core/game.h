@@ -46,6 +46,9 @@ void choose_tileset(void);
 // Picks the background pattern for curr_map (random row) and fills tiles_backcurrent.
 void setup_backgroundpattern(void);
 // Scrolls the background by dir, draws the strip under the top bar, the cells and the dissolves.
+// Draws cell (x, y) of Map at its place on dst: its tile picture, animated for double tiles
+// and teleporter ends (a solid end with the teleporter's frames).
+void draw_cell(SDL_Surface *dst, int x, int y);
 void draw_map(SDL_Surface *dst);
 // Draws and advances the running dissolves; a slot is freed after its 16th frame.
 void draw_dissolves(SDL_Surface *dst);
