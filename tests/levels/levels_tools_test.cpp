@@ -484,8 +484,9 @@ std::map<std::string, double> published_difficulty() {
   return out;
 }
 
-// Sets whose rules the build enforces.
-bool enforced(const SetInfo &s) { return s.dir[1] == 'n' ? LEVEL_RULES_MAIN_ON : LEVEL_RULES_CLASSIC_ON; }
+// Sets whose rules the build enforces: one switch per set.
+const bool MAIN_ENFORCED = LEVEL_RULES_MAIN_ON, CLASSIC_ENFORCED = LEVEL_RULES_CLASSIC_ON;
+bool enforced(const SetInfo &s) { return s.dir[1] == 'n' ? MAIN_ENFORCED : CLASSIC_ENFORCED; }
 
 }  // namespace
 
