@@ -51,20 +51,17 @@ static std::vector<unsigned char> entry(const char *name, const char *ext) {
   return out;
 }
 
-static std::vector<std::string> g_faults, g_pending;
+static std::vector<std::string> g_faults;
 
-// A broken rule: a fault when `strict`, else only reported by --check (a rule some tunes
-// do not meet yet).
-__attribute__((format(printf, 2, 3))) static void broken(bool strict, const char *fmt, ...) {
+// A broken rule: --check reports it and fails.
+__attribute__((format(printf, 1, 2))) static void fault(const char *fmt, ...) {
   char buf[256];
   va_list ap;
   va_start(ap, fmt);
   vsnprintf(buf, sizeof buf, fmt, ap);
   va_end(ap);
-  (strict ? g_faults : g_pending).push_back(buf);
+  g_faults.push_back(buf);
 }
-#define fault(...) broken(true, __VA_ARGS__)
-#define pending(...) broken(false, __VA_ARGS__)
 
 static loud::Audio stereo(const std::vector<int16_t> &pcm) {
   return loud::from16(pcm.data(), pcm.size() / 2, 2, mpFrequency);
@@ -444,7 +441,6 @@ int main(int argc, char **argv) {
   }
   std::string music = music_report(), sfx = sfx_report(assets);
   if (mode == 3) {
-    for (const std::string &f : g_pending) fprintf(stderr, "soundreport: not yet: %s\n", f.c_str());
     for (const std::string &f : g_faults) fprintf(stderr, "soundreport: %s\n", f.c_str());
     return g_faults.empty() ? 0 : 1;
   }
