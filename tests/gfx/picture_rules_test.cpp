@@ -171,6 +171,26 @@ TEST(PictureRules, HudKeepsItsTextsOnDarkGlassAndTheLivesOnAnEvenTray) {
 // of its facings and its cheer in row 3, fallen as the explosion's last frame) are the robot
 // itself, outlined, on a transparent ground clear at the sides and the bottom (a stride may
 // bob up a pixel); the strides differ plainly from the standing facings of the robot sheet.
+// Each background pattern is a shaded place: its shadow, ground, mid and lit steps all show
+// (a stand-in grey left out of a band's colours would flatten it), and the four rows the
+// game picks from at random are offsets of one picture, not recoloured or mirrored ones.
+TEST(PictureRules, BackgroundPatternsAreShadedInFourSteps) {
+  for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
+    const Image &back = pictures().at(sheet);
+    for (int k = 0; k < 32; k++) {
+      std::map<uint32_t, int> steps;
+      for (int j = 0; j < 4; j++) {
+        std::map<uint32_t, int> cell;
+        for (int y = 0; y < 16; y++)
+          for (int x = 0; x < 16; x++) cell[back.get(16 * k + x, 16 * j + y)]++;
+        EXPECT_EQ(cell.size(), 4u) << sheet << " pattern " << k << "," << j;
+        if (j == 0) steps = cell;
+        EXPECT_EQ(cell, steps) << sheet << " pattern " << k << "," << j << " is not an offset of row 0";
+      }
+    }
+  }
+}
+
 TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
   const Image &robot = pictures().at("zibo-anim");
   uint32_t outline = robot.get(7, 2);

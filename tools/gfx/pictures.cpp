@@ -7,32 +7,31 @@
 #include "fonts.h"
 #include "letterforms.h"
 
-// Background families by level band (pattern columns of eight, levels 1-12, 13-24, 25-36,
-// 37-48): a night harbour in blues, a reef in teals, desert ruins in browns, a cavern in
-// violets. The motifs are drawn by hand in places.txt in three stand-in greys; here they take
-// the band's darkest palette steps, so every tile face stands at 3:1 or more on them.
+// Background places by level band (pattern columns of eight, levels 1-12, 13-24, 25-36,
+// 37-48). The motifs are drawn by hand in places.txt in four stand-in greys (shadow, ground,
+// mid, lit); here each band gives them four dark steps of its own ramp, all below 0.03
+// luminance, so every tile face stands at 3:1 or more on them.
 Image make_textures(const std::map<std::string, Image> &art, int theme) {
   Image img(528, 64, 0x12141E);
-  // Each theme carries its own colours into the four level bands, from the darkest steps of
-  // its ramps: two grounds and the step of the motif's lines.
-  static const uint32_t families[3][4][3] = {
+  // shadow, ground, mid and lit step of each theme's four bands
+  static const uint32_t families[3][4][4] = {
       // night orbit: harbour blues, reef teals, ruin browns, cavern violets
-      {{0x0C1430, 0x0C1430, 0x162A5C},
-       {0x08201A, 0x081E26, 0x0E3028},
-       {0x1C140C, 0x1C140C, 0x2E2014},
-       {0x140A28, 0x140A28, 0x28144C}},
+      {{0x05050A, 0x0C1430, 0x10204A, 0x162A5C},
+       {0x04120E, 0x08201A, 0x0E3028, 0x0C3240},
+       {0x100C08, 0x1C140C, 0x2E2014, 0x3C2A18},
+       {0x0A0614, 0x140A28, 0x28144C, 0x34185E}},
       // sunset grid: the evening darkens from violet dusk through rose and red to night
-      {{0x140A28, 0x140A28, 0x28144C},
-       {0x24081C, 0x24081C, 0x3A0C2C},
-       {0x2A0810, 0x2A0810, 0x3E0C18},
-       {0x0C1424, 0x0A0A12, 0x162A5C}},
-      // circuit jungle: board greens, teal and cyan deeper in, and the dark of the case
-      {{0x0A1A0C, 0x0A1A0C, 0x143218},
-       {0x08201A, 0x08201A, 0x0E3028},
-       {0x081E26, 0x081E26, 0x0A2A34},
-       {0x0A0A12, 0x05050A, 0x143218}},
+      {{0x0A0614, 0x140A28, 0x28144C, 0x34185E},
+       {0x12040E, 0x24081C, 0x3A0C2C, 0x4C1038},
+       {0x160408, 0x2A0810, 0x3E0C18, 0x4C1020},
+       {0x05050A, 0x0C1424, 0x141A2E, 0x162A5C}},
+      // circuit jungle: board greens, teal and cyan deeper in, and green traces on the case
+      {{0x050E06, 0x0A1A0C, 0x0F2612, 0x143218},
+       {0x04120E, 0x08201A, 0x0C2A22, 0x0E3028},
+       {0x04101A, 0x081E26, 0x0A2A34, 0x0C3240},
+       {0x05050A, 0x0A0A12, 0x12141E, 0x143218}},
   };
-  const uint32_t(*family)[3] = families[theme];
+  const uint32_t(*family)[4] = families[theme];
   // and its own places: the night orbit's harbour, reef, ruins and cavern; the sunset
   // grid's city and neon floor among dunes, swell and crystals; the circuit jungle's
   // traces and chips among kelp, stone and crystals
@@ -51,24 +50,21 @@ Image make_textures(const std::map<std::string, Image> &art, int theme) {
        {"place-cavern-crystals", "place-circuit-traces"}},
   };
   const char *const(*motif)[2] = motifs[theme];
+  const uint32_t stand_in[4] = {0x0A0A12, 0x12141E, 0x1E2230, 0x303648};
   for (int k = 0; k < 32; k++) {
     int band = k / 8;
     auto it = art.find(motif[band][k & 1]);
     if (it == art.end()) continue;
     const Image &m = it->second;
-    const uint32_t *f = family[band];
-    // the eight columns of a band show its two motifs at four offsets; the four rows of a
-    // column mirror the motif and swap its two grounds
+    // the eight columns of a band show its two motifs at four offsets across, the four rows
+    // at four offsets down; shifting instead of mirroring keeps the light on the top left
     int shift = ((k % 8) / 2) * 4;
     for (int j = 0; j < 4; j++)
       for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-          int sx = (x + shift) & 15;
-          if (j & 1) sx = 15 - sx;
-          uint32_t c = m.get(sx, y), out = f[0];
-          if (c == 0x1E2230) out = j & 2 ? f[0] : f[1];
-          if (c == 0x12141E) out = j & 2 ? f[1] : f[0];
-          if (c == 0x303648) out = f[2];
+          uint32_t c = m.get((x + shift) & 15, (y + 4 * j) & 15), out = family[band][1];
+          for (int s = 0; s < 4; s++)
+            if (c == stand_in[s]) out = family[band][s];
           img.set(16 * k + x, 16 * j + y, out);
         }
   }
