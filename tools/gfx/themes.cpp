@@ -202,6 +202,23 @@ void panel(Image &img, int x, int y, int w, int h, const Look &L, int alpha = 19
 // Every banner is the one display lettering; only the ink ramp follows the theme.
 LetterStyle title_style(const Look &L, int scale) { return display_style(scale, L.title_ramp); }
 
+// The options a panel's screen offers, listed in the hand-drawn glyphs at size beside the
+// game's own texts: a divider on the left, then one option a line, each led by a small
+// lettering-coloured bullet, so the player sees every choice while the game shows one.
+void option_list(Image &img, int x, int y, int pitch, const GlyphSet &g, const std::vector<const char *> &options,
+                 const Look &L) {
+  fill_rect(img, x - 8, y - 2, 1, int(options.size()) * pitch, shade(L.rim, -60));
+  LetterStyle st;
+  st.scale = 1;
+  st.ramp = {L.title_ramp[1]};
+  st.outline_w = 0;
+  for (size_t i = 0; i < options.size(); i++) {
+    int ly = y + int(i) * pitch;
+    fill_rect(img, x, ly + 2, 3, 3, L.title_ramp[2]);
+    draw_letters(img, x + 6, ly, g, options[i], st);
+  }
+}
+
 }  // namespace
 
 void blit_scaled(Image &dst, int dx, int dy, const Image &src, int sx, int sy, int sw, int sh, int s) {
@@ -290,16 +307,17 @@ Image make_letsgo(int t, const GlyphSet &g, const Image &hero) {
 Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   const int hero_x[3] = {248, 176, 248};
-  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 184, 160, 56}, {hero_x[t] - 4, 170, 64, 64}});
+  Image img = backdrop(t, false, {{70, 12, 180, 130}, {0, 184, 168, 56}, {hero_x[t] - 4, 170, 64, 64}});
   // dim: a reddish night over the orbit and the sunset, plain dark over the green board
   // (red on a dimmed green would turn to mud)
   for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
   LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
-  // "CONTINUE" and YES/NO; the panel runs off the left and bottom edges, 8 pixels above
-  // the word
-  panel(img, -4, 184, 160, 60, L, 210);
+  // "CONTINUE" and YES/NO, with both answers listed on the right; the panel runs off the
+  // left edge, where the game's texts start, and the bottom, 8 pixels above the word
+  panel(img, -4, 184, 172, 60, L, 210);
+  option_list(img, 140, 202, 12, g, {"YES", "NO"}, L);
   hero_at(img, hero_x[t], 174, hero, 53);
   return img;
 }
@@ -312,17 +330,20 @@ Image make_paused(int t, const GlyphSet &g, const Image &hero) {
   Image img = backdrop(t, false,
                        {{0, 2, 84, 32},
                         {44, 66, 232, 60},
-                        {124, 138, 72, 48},
-                        {0, 196, 140, 44},
+                        {124, 130, 72, 44},
+                        {0, 188, 208, 52},
                         {hero_x[t] - 4, hero_y[t] - 4, 64, 64}});
   for (auto &p : img.px) p = mix(p, 0x000000, 90);
   draw_letters_centred(img, 160, 70, g, "PAUSED", title_style(L, 6));
-  panel(img, 124, 138, 72, 48, L, 150);
-  fill_rect(img, 146, 146, 10, 32, L.title_ramp[1]);  // pause sign
-  fill_rect(img, 164, 146, 10, 32, L.title_ramp[1]);
-  fill_rect(img, 156, 146, 2, 32, L.title_outline);
-  fill_rect(img, 174, 146, 2, 32, L.title_outline);
-  panel(img, -4, 196, 140, 48, L, 210);  // "MENU" and the entry; off the left and bottom edges
+  panel(img, 124, 130, 72, 44, L, 150);
+  fill_rect(img, 146, 138, 10, 28, L.title_ramp[1]);  // pause sign
+  fill_rect(img, 164, 138, 10, 28, L.title_ramp[1]);
+  fill_rect(img, 156, 138, 2, 28, L.title_outline);
+  fill_rect(img, 174, 138, 2, 28, L.title_outline);
+  // "MENU" and the entry, with every entry listed on the right, level with the rows a
+  // pointer picks them by; off the left edge, where the game's texts start, and the bottom
+  panel(img, -4, 188, 212, 56, L, 210);
+  option_list(img, 140, 195, 12, g, {"RESUME", "RESTART", "MAIN MENU"}, L);
   hero_at(img, hero_x[t], hero_y[t], hero, 53);
   return img;
 }
