@@ -249,6 +249,23 @@ TEST(PictureRules, LargeFontStandsOutOnEveryTileSet) {
     }
 }
 
+// The game sets the large font on a fixed 32-pixel pitch, so words only read as words when
+// the glyphs fill their cells: full-width letters span 27 pixels or more (a gap of 5 at
+// most to the next), and nothing touches the cell's edges, where it would join its
+// neighbour.
+TEST(PictureRules, LargeFontFillsItsPitchWithoutTouchingTheNextCell) {
+  const Image &font = pictures().at("fontbig");
+  for (const char *c = "MNOUW"; *c; c++) {
+    int y0 = (*c - 32) * 32, left = 32, right = -1;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 32; x++)
+        if (font.get(x, y0 + y) != KEY) left = std::min(left, x), right = std::max(right, x);
+    EXPECT_GE(right - left + 1, 27) << *c;
+    EXPECT_GT(left, 0) << *c;
+    EXPECT_LT(right, 31) << *c;
+  }
+}
+
 TEST(PictureRules, MediumGlyphsFitTheirCellsAndTheMarkerClearsTheLineBelow) {
   const Image &font = pictures().at("fontmedium");
   int lowest_top = 16;

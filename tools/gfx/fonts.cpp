@@ -18,13 +18,13 @@ InkMask glyph_grid(const GlyphSet &g, const std::string &text, int spacing) {
   return grid;
 }
 
-// Scales the grid by s; when smoothing, outer corners are cut and the inner corners of
-// stair steps filled, so that diagonals come out smooth. A corner between two strokes that
-// meet square (the junction of a T, the serifs of an I, the foot of an L) stays sharp:
-// filling it turns a T into a funnel.
-InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
-  InkMask out(grid.w * s, grid.h * s);
-  int r = smooth && s >= 3 ? s / 2 : 0;
+// Scales the grid by sx across and sy down; when smoothing, outer corners are cut and the
+// inner corners of stair steps filled, so that diagonals come out smooth. A corner between
+// two strokes that meet square (the junction of a T, the serifs of an I, the foot of an L)
+// stays sharp: filling it turns a T into a funnel.
+InkMask scale_grid(const InkMask &grid, int sx, int sy, bool smooth) {
+  InkMask out(grid.w * sx, grid.h * sy);
+  int s = std::min(sx, sy), r = smooth && s >= 3 ? s / 2 : 0;
   for (int cy = 0; cy < grid.h; cy++)
     for (int cx = 0; cx < grid.w; cx++) {
       bool ink = grid.at(cx, cy);
@@ -33,10 +33,10 @@ InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
       // a corner that a diagonal stroke passes through is never cut
       bool ul = grid.at(cx - 1, cy - 1), ur = grid.at(cx + 1, cy - 1);
       bool dl = grid.at(cx - 1, cy + 1), dr = grid.at(cx + 1, cy + 1);
-      for (int sy = 0; sy < s; sy++)
-        for (int sx = 0; sx < s; sx++) {
-          bool tl = sx + sy < r, tr = (s - 1 - sx) + sy < r;
-          bool bl = sx + (s - 1 - sy) < r, br = (s - 1 - sx) + (s - 1 - sy) < r;
+      for (int py = 0; py < sy; py++)
+        for (int px = 0; px < sx; px++) {
+          bool tl = px + py < r, tr = (sx - 1 - px) + py < r;
+          bool bl = px + (sy - 1 - py) < r, br = (sx - 1 - px) + (sy - 1 - py) < r;
           bool on;
           if (ink)
             on = !((tl && !up && !lf && !ul) || (tr && !up && !rt && !ur) || (bl && !dn && !lf && !dl) ||
@@ -44,7 +44,7 @@ InkMask scale_grid(const InkMask &grid, int s, bool smooth) {
           else
             on = (tl && up && lf && !ul) || (tr && up && rt && !ur) || (bl && dn && lf && !dl) ||
                  (br && dn && rt && !dr);
-          if (on) out.set(cx * s + sx, cy * s + sy);
+          if (on) out.set(cx * sx + px, cy * sy + py);
         }
     }
   return out;
@@ -72,19 +72,20 @@ uint32_t ramp_at(const std::vector<uint32_t> &ramp, int y, int h) {
 }
 
 int margin(const LetterStyle &st) { return st.outline_w; }
+int across(const LetterStyle &st) { return st.scale_x > 0 ? st.scale_x : st.scale; }
 int extra(const LetterStyle &st) { return std::max(st.shadow, st.extrude); }
 
 }  // namespace
 
 int letters_width(const std::string &text, const LetterStyle &st) {
   int n = int(text.size());
-  return std::max(1, n * (5 + st.spacing) - st.spacing) * st.scale + 2 * margin(st) + extra(st);
+  return std::max(1, n * (5 + st.spacing) - st.spacing) * across(st) + 2 * margin(st) + extra(st);
 }
 
 int letters_height(const LetterStyle &st) { return 7 * st.scale + 2 * margin(st) + extra(st); }
 
 void draw_letters(Image &img, int x, int y, const GlyphSet &g, const std::string &text, const LetterStyle &st) {
-  InkMask ink = scale_grid(glyph_grid(g, text, st.spacing), st.scale, st.smooth);
+  InkMask ink = scale_grid(glyph_grid(g, text, st.spacing), across(st), st.scale, st.smooth);
   // Work on a padded canvas so the outline and effects are not clipped.
   int pad = margin(st) + extra(st);
   InkMask big(ink.w + 2 * pad, ink.h + 2 * pad);
@@ -284,15 +285,18 @@ LetterStyle display_style(int scale, const std::vector<uint32_t> &ramp) {
   st.extrude = std::max(2, scale * 2 / 3);
   st.extrude_col = 0x303648;
   st.bevel = true;
-  st.smooth = scale >= 4;
+  st.smooth = scale >= 3;  // the HUD badge too: every size cuts its corners the same way
   return st;
 }
 
-// The large font is the display lettering of the titles at four times the hand-drawn glyphs,
-// in the game's own gold ramp: 24 x 32 with its outline and extrusion, centred in its cell.
+// The large font is the display lettering of the titles, in the game's own gold ramp. The
+// game sets it on a fixed 32-pixel pitch, so its glyphs are drawn wide, five pixels across
+// and four down a glyph pixel: 29 x 32 with outline and extrusion, and the words read as
+// words instead of letters strung out with gaps.
 Image make_font_big(const GlyphSet &g) {
   Image img(32, 32 * 95);
   LetterStyle st = display_style(4, {0xFFF4C0, 0xFFE070, 0xFFC040, 0xFF8A20});
+  st.scale_x = 5;
   for (int code = 33; code <= 126; code++) {
     if (code == '~' || !g.has(code)) continue;
     std::string s(1, char(code));

@@ -10,6 +10,7 @@
 // an outline, an optional drop shadow and a 3-D extrusion towards the bottom right.
 struct LetterStyle {
   int scale = 2;
+  int scale_x = 0;  // scale across when it differs (wide lettering), 0 for the same
   std::vector<uint32_t> ramp = {0xFFFFFF};
   uint32_t outline = 0x000000;
   int outline_w = 1;

@@ -311,7 +311,12 @@ Image make_gameover(int t, const GlyphSet &g, const Image &hero) {
   // dim: a reddish night over the orbit and the sunset, plain dark over the green board
   // (red on a dimmed green would turn to mud)
   for (auto &p : img.px) p = mix(p, t == 2 ? 0x05050A : 0x280408, t == 2 ? 150 : 120);
-  LetterStyle st = display_style(7, {0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040});
+  // the one lettering in each theme's alarm colour: rose red in the night, neon pink at the
+  // sunset, a warning amber on the green board (red on green turns to mud)
+  static const std::vector<uint32_t> alarm[3] = {{0xFFC0E4, 0xFF9090, 0xFF4848, 0xD83040},
+                                                 {0xFFC0E4, 0xFF80C8, 0xE050A8, 0xA82C7C},
+                                                 {0xFFF4C0, 0xFFD848, 0xFF8A20, 0xC05810}};
+  LetterStyle st = display_style(7, alarm[t]);
   draw_letters_centred(img, 160, 16, g, "GAME", st);
   draw_letters_centred(img, 160, 82, g, "OVER", st);
   // "CONTINUE" and YES/NO, with both answers listed on the right; the panel runs off the
@@ -408,7 +413,7 @@ Image make_top(int t, const GlyphSet &g) {
   inset(img, 136, 2, 186, 13, L);
   recess(img, 141, 16, 166, 16);
   time_bar(img, L);
-  draw_letters(img, 14, 10, g, "ZIBO", title_style(L, 3));
+  draw_letters(img, 16, 7, g, "ZIBO", title_style(L, 4));  // the title lettering, at a third
   fill_rect(img, 128, 32, 192, 16, KEY);
   return img;
 }
