@@ -255,14 +255,17 @@ TEST(PictureRules, LargeFontStandsOutOnEveryTileSet) {
 // neighbour.
 TEST(PictureRules, LargeFontFillsItsPitchWithoutTouchingTheNextCell) {
   const Image &font = pictures().at("fontbig");
-  for (const char *c = "MNOUW"; *c; c++) {
-    int y0 = (*c - 32) * 32, left = 32, right = -1;
+  for (int code = 33; code < 126; code++) {
+    int y0 = (code - 32) * 32, left = 32, right = -1;
     for (int y = 0; y < 32; y++)
       for (int x = 0; x < 32; x++)
         if (font.get(x, y0 + y) != KEY) left = std::min(left, x), right = std::max(right, x);
-    EXPECT_GE(right - left + 1, 27) << *c;
-    EXPECT_GT(left, 0) << *c;
-    EXPECT_LT(right, 31) << *c;
+    if (right < 0) continue;  // a character the glyph set leaves blank
+    EXPECT_GT(left, 0) << char(code);
+    EXPECT_LT(right, 31) << char(code);
+    if (std::string("MNOUW").find(char(code)) != std::string::npos) {
+      EXPECT_GE(right - left + 1, 27) << char(code);
+    }
   }
 }
 

@@ -281,7 +281,7 @@ LetterStyle display_style(int scale, const std::vector<uint32_t> &ramp) {
   st.scale = scale;
   st.ramp = ramp;
   st.outline = 0x0A0A12;
-  st.outline_w = std::max(1, scale / 3);
+  st.outline_w = std::max(1, (scale + 1) / 3);  // LET'S GO and PAUSED alike at 2
   st.extrude = std::max(2, scale * 2 / 3);
   st.extrude_col = 0x303648;
   st.bevel = true;
