@@ -5,6 +5,7 @@
 #include "core/rules.h"
 #include "game_harness.h"
 #include "platform/init.h"
+#include "platform/shade.h"
 
 namespace {
 
@@ -191,8 +192,9 @@ TEST_F(GameSequence, FallExplosionStopsAtItsNinthPicture) {
   EXPECT_EQ(seen[11], 8);
 }
 
-// The words of play stand on a banner in the theme's colours, and Zibo stays on screen
-// when the time runs out (the sequences stop his facing at 5, the still keeps it).
+// The words of play stand on a banner in the theme's colours that darkens the dimmed
+// playfield by the palette (so its tiles still show, darker), and Zibo stays on screen when
+// the time runs out (the sequences stop his facing at 5, the still keeps it).
 TEST_F(GameSequence, WordsStandOnAThemedBannerAndTheRobotStays) {
   SDL_Surface *kept = anim;
   anim = SDL_CreateRGBSurface(0, 64, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -202,24 +204,31 @@ TEST_F(GameSequence, WordsStandOnAThemedBannerAndTheRobotStays) {
   SDL_Surface *kept_tiles = tiles1;
   tiles1 = SDL_CreateRGBSurface(0, 144, 64, 16, 0xF800, 0x07E0, 0x001F, 0);
   ASSERT_NE(tiles1, nullptr);
-  plat_fill(tiles1, 0x4208);
-  const uint32_t rims[3] = {0x3A72D0, 0xE050A8, 0x5CC05C}, grounds[3] = {0x0C1430, 0x24081C, 0x0A1A0C};
+  const uint32_t tile = 0x9AA4BA;
+  plat_fill(tiles1, plat_map_rgb(tiles1, tile));
+  // a tile above the banner is dimmed one palette step; one under it three steps more
+  const Uint16 dimmed = (Uint16)plat_map_rgb(screen, shade_rgb(tile, 1)),
+               bannered = (Uint16)plat_map_rgb(screen, shade_rgb(shade_rgb(tile, 1), 3));
+  ASSERT_NE(dimmed, bannered);
+  const uint32_t rims[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
   for (int theme = 0; theme < 3; theme++) {
     SCOPED_TRACE(theme);
     gh::reset_state();
     gfx_scheme = theme;
-    gh::build({"S", "1"});  // no time at all: the first frame runs it out
-    Uint16 rim = 0, ground = 0, robot = 0;
+    gh::build({"S", "1", ".", "#", ".", "#"});  // no time at all: the first frame runs it out
+    Uint16 rim = 0, above = 0, under = 0, robot = 0;
     run("", [&](int n) {
       if (n == 0) {
         rim = pixel_at(screen, 160, 115);
-        ground = pixel_at(screen, 4, 140);
+        above = pixel_at(screen, 4, 100);
+        under = pixel_at(screen, 4, 140);
         robot = pixel_at(screen, px + 8, py + 8);
       }
       if (n == 1) gh::quit();
     });
     EXPECT_EQ(rim, (Uint16)plat_map_rgb(screen, rims[theme]));
-    EXPECT_EQ(ground, (Uint16)plat_map_rgb(screen, grounds[theme]));
+    EXPECT_EQ(above, dimmed);
+    EXPECT_EQ(under, bannered);
     EXPECT_EQ(robot, 0x0841 * (FACE_DOWN + 1)) << "the robot as it stood";
   }
   gfx_scheme = 0;

@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "platform/shade.h"
 #include "screens/pause.h"
 #include "system/control.h"
 #include "system/sound.h"
@@ -38,6 +39,12 @@ int (*engine_pause)(void) = pause_menu;
 EngineState engine_state;
 
 namespace {
+
+// The tile sheet's column of the first puff frame in the fall's row.
+const int CRACK_PUFF_COL = 6;
+
+// How far the playfield's drop shadow falls, down and to the right, in pixels.
+const int PLAYFIELD_SHADOW = 3;
 
 // The engine's asked-for directions: control bit of each facing.
 const uint32_t FACE_CTRL[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
@@ -68,7 +75,9 @@ void draw_explosions(void) {
     int32_t e = explosions[i];
     if (e == -1) continue;
     int x = (e >> 16) & 0xffff, y = (e >> 8) & 0xff, frame = e & 0xff;
-    drawPic(screen, cell_sx(x), cell_sy(y), 16, 16, tiles, 16 * frame, 32, 16, 16);
+    // a crack raises the puff of dust that ends the robot's fall (row 2, columns 6 to 8):
+    // the row's first frames are the robot himself
+    drawPic(screen, cell_sx(x), cell_sy(y), 16, 16, tiles, 16 * (CRACK_PUFF_COL + frame * 3 / 8), 32, 16, 16);
     explosions[i] = frame >= 7 ? -1 : e + 1;
   }
 }
@@ -198,6 +207,12 @@ void draw_cell(SDL_Surface *dst, int x, int y) {
   int sx = cell_sx(x), sy = cell_sy(y);
   if (c.type == TILE_EMPTY) {
     draw_background_window(dst, sx, sy);
+    // the shadow the tiles up and left of it cast (light from the top left), so the
+    // playfield floats over the background; the grid's empty border keeps x-1, y-1 in it
+    const int S = PLAYFIELD_SHADOW;
+    if (Map[y][x - 1].type != TILE_EMPTY) shade_rect(dst, sx, sy + S, S, 16 - S, 2);
+    if (Map[y - 1][x].type != TILE_EMPTY) shade_rect(dst, sx + S, sy, 16 - S, S, 2);
+    if (Map[y - 1][x - 1].type != TILE_EMPTY) shade_rect(dst, sx, sy, S, S, 2);
     return;
   }
   int col = c.pic_x - 1, row = c.pic_y - 1;
@@ -265,22 +280,50 @@ struct Sequence {
   int face;  // the robot's facing when the sequence began (the sequences stop dir at 5)
 };
 
+// Colours of the night orbit, the sunset grid and the circuit jungle, from the game's
+// palette: the rim of the theme's panels and its lit line.
+const uint32_t THEME_RIM[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
+const uint32_t THEME_LIT[3] = {0x24489A, 0x6C1A50, 0x1E5226};
+
+int theme_index(void) { return gfx_scheme >= 0 && gfx_scheme <= 2 ? gfx_scheme : 0; }
+
 // The banner behind the in-play words (rows 114 to 157 around the 32-pixel lettering at
-// y 120): a dark band in the theme's ground between two rims in the theme's colour, so the
-// gold lettering reads the same over any playfield. Colours of the night orbit, the
-// sunset grid and the circuit jungle, from the game's palette.
+// y 120): the dimmed playfield darkened three palette steps more between two rims in the
+// theme's colour, so the gold lettering reads over any playfield and the tiles still show.
 void draw_word_banner(int y) {
-  static const uint32_t rim[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
-  static const uint32_t ground[3] = {0x0C1430, 0x24081C, 0x0A1A0C};
-  static const uint32_t lit[3] = {0x24489A, 0x6C1A50, 0x1E5226};
-  int t = gfx_scheme >= 0 && gfx_scheme <= 2 ? gfx_scheme : 0;
+  int t = theme_index();
   uint32_t ink = plat_map_rgb(screen, 0x05050A);
-  plat_fill_rect(screen, 0, y - 6, 320, 44, plat_map_rgb(screen, rim[t]));
-  plat_fill_rect(screen, 0, y - 4, 320, 40, ink);
-  plat_fill_rect(screen, 0, y - 3, 320, 38, plat_map_rgb(screen, ground[t]));
+  plat_fill_rect(screen, 0, y - 6, 320, 2, plat_map_rgb(screen, THEME_RIM[t]));
+  plat_fill_rect(screen, 0, y - 4, 320, 1, ink);
+  shade_rect(screen, 0, y - 3, 320, 38, 3);
   // a lit line under the top rim, light from above as everywhere
-  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, lit[t]));
+  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, THEME_LIT[t]));
   plat_fill_rect(screen, 0, y + 35, 320, 1, ink);
+  plat_fill_rect(screen, 0, y + 36, 320, 2, plat_map_rgb(screen, THEME_RIM[t]));
+}
+
+// An outline of width 1 round the rectangle (x, y, w, h).
+void frame_rect(int x, int y, int w, int h, uint32_t colour) {
+  plat_fill_rect(screen, x, y, w, 1, colour);
+  plat_fill_rect(screen, x, y + h - 1, w, 1, colour);
+  plat_fill_rect(screen, x, y, 1, h, colour);
+  plat_fill_rect(screen, x + w - 1, y, 1, h, colour);
+}
+
+// A plate behind a line of text, framed like the banner: what lies behind darkened three
+// palette steps inside a near-black line and a rim in the theme's colour, so the text reads
+// on any picture and the plate shows even on a dark one.
+void draw_text_plate(int x, int y, int w, int h) {
+  shade_rect(screen, x + 2, y + 2, w - 4, h - 4, 3);
+  frame_rect(x, y, w, h, plat_map_rgb(screen, THEME_RIM[theme_index()]));
+  frame_rect(x + 1, y + 1, w - 2, h - 2, plat_map_rgb(screen, 0x05050A));
+}
+
+// The prompt blinks with its plate.
+void press_a_button(int y, int blink) {
+  if (!blink) return;
+  draw_text_plate(42, y - 4, 236, 24);
+  put_text(screen, 48, y, "PRESS A BUTTON");
 }
 
 void draw_robot_still(const Sequence &s) { drawPic(screen, px, py, 16, 16, anim, 16 * s.face, 0, 16, 16); }
@@ -309,20 +352,22 @@ void draw_sequence(const Sequence &s, int blink) {
   }
   show_text();
   switch (s.kind) {
+    // The robot comes last, over the banner and its words, so its pose reads wherever
+    // it stands; its outline parts it from the letters.
     case SEQ_TIMEUP:
-      draw_robot_still(s);
       draw_word_banner(120);
       put_text_large(screen, 48, 120, "TIME UP");
+      draw_robot_still(s);
       break;
     case SEQ_FALL:
-      drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
-      if (explode_index <= 7) explode_index++;
       draw_word_banner(120);
       put_text_large(screen, 96, 120, OUCHWords[s.word]);
+      drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
+      if (explode_index <= 7) explode_index++;
       break;
     case SEQ_START:
       drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
-      if (blink) put_text(screen, 48, 208, "PRESS A BUTTON");
+      press_a_button(208, blink);
       if (curr_map > 1 && curr_map <= PW_COUNT) {
         memcpy(last_pw, pw[curr_map - 1], 5);
         draw_plate(screen, -24, 2, 32);
@@ -333,19 +378,19 @@ void draw_sequence(const Sequence &s, int blink) {
       return;
     case SEQ_WON:
       if (curr_map != maxmap) {
-        drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
         draw_word_banner(120);
         if (Player.flawless == 1)
           put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
         else
           put_text_large(screen, 100, 120, DONEWords[s.word]);
+        drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
         break;
       }
       drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
       cont = 0;
       fin = 1;
       draw_end_texts();
-      if (blink) put_text(screen, 48, 216, "PRESS A BUTTON");
+      press_a_button(216, blink);
       return;
     case SEQ_CONTINUE:
       drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
@@ -353,7 +398,7 @@ void draw_sequence(const Sequence &s, int blink) {
       put_text1(screen, 2, 216, tmp_string_c);
       return;
   }
-  if (blink) put_text(screen, 48, 208, "PRESS A BUTTON");
+  press_a_button(208, blink);
 }
 
 void confirm(Sequence *s) {
@@ -429,10 +474,8 @@ void add_dissolve(int x, int y) {
   }
 }
 
-void draw_raster(void) {
-  for (int y = 32; y <= 224; y += 16)
-    for (int x = 0; x <= 304; x += 16) drawPic(screen, x, y, 16, 16, raster, 0, 0, 16, 16);
-}
+// Dims the playfield behind messages one palette step (about half the light).
+void draw_raster(void) { shade_rect(screen, 0, 32, 320, 208, 1); }
 
 // The tray at x 141 to 306, rows 16 to 31 of the top picture holds the time bar, drawn full
 // from x 144 to 303, and the lives. The lives take a slot at its right end as wide as they
@@ -460,6 +503,10 @@ void show_text(void) {
   snprintf(tmp_string, sizeof tmp_string, "TIME  %02d~", MapData.time);
   put_text1(screen, 240, 6, tmp_string);
   snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
+  // a plate under the score, as wide as its digits, so it reads on every background strip
+  int digits = (int)strlen(tmp_string) - 1;
+  shade_rect(screen, 222, 32, 16 * digits + 4, 16, 3);
+  plat_fill_rect(screen, 221, 32, 1, 16, plat_map_rgb(screen, 0x05050A));
   put_text(screen, 224, 32, tmp_string);
   int n = Player.lives > 10 ? 10 : Player.lives;
   draw_time_bar(n);

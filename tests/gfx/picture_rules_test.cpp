@@ -167,10 +167,6 @@ TEST(PictureRules, HudKeepsItsTextsOnDarkGlassAndTheLivesOnAnEvenTray) {
   }
 }
 
-// The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
-// of its facings and its cheer in row 3, fallen as the explosion's last frame) are the robot
-// itself, outlined, on a transparent ground clear at the sides and the bottom (a stride may
-// bob up a pixel); the strides differ plainly from the standing facings of the robot sheet.
 // Each background pattern is a shaded place: its shadow, ground, mid and lit steps all show
 // (a stand-in grey left out of a band's colours would flatten it), and the four rows the
 // game picks from at random are offsets of one picture, not recoloured or mirrored ones.
@@ -191,12 +187,16 @@ TEST(PictureRules, BackgroundPatternsAreShadedInFourSteps) {
   }
 }
 
+// The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
+// of its facings and its cheer in row 3) are the robot itself, outlined, on a transparent
+// ground clear at the sides and the bottom (a stride may bob up a pixel); the strides differ
+// plainly from the standing facings of the robot sheet.
 TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
   const Image &robot = pictures().at("zibo-anim");
   uint32_t outline = robot.get(7, 2);
   for (int set = 0; set < 3; set++) {
     const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
-    const int cells[6][2] = {{64, 48}, {80, 48}, {96, 48}, {112, 48}, {128, 48}, {128, 32}};
+    const int cells[5][2] = {{64, 48}, {80, 48}, {96, 48}, {112, 48}, {128, 48}};
     for (auto &c : cells) {
       SCOPED_TRACE("set " + std::to_string(set) + " cell " + std::to_string(c[0]) + "," + std::to_string(c[1]));
       int drawn = 0, ink = 0;
@@ -217,6 +217,37 @@ TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
       for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) differ += tiles.get(64 + 16 * dir + x, 48 + y) != robot.get(16 * dir + x, y);
       EXPECT_GE(differ, 12) << "stride " << dir;
+    }
+  }
+}
+
+// The fall row: the robot, startled, tumbles into the void, outlined and smaller in every
+// frame from the second (so he falls rather than bursts in place), then a puff of dust, whose
+// last frame stays on screen and must read on the dark ground: outlined, with a lit part.
+TEST(PictureRules, TheFallShrinksTheRobotIntoAPuff) {
+  uint32_t outline = pictures().at("zibo-anim").get(7, 2);
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
+    int before = 1 << 30;
+    for (int f = 0; f < 9; f++) {
+      SCOPED_TRACE("set " + std::to_string(set) + " frame " + std::to_string(f));
+      int drawn = 0, ink = 0, light = 0;
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+          uint32_t p = tiles.get(16 * f + x, 32 + y);
+          drawn += p != KEY;
+          ink += p == outline;
+          light += p != KEY && luminance(p) > 0.5;
+        }
+      EXPECT_GT(ink, 6);
+      EXPECT_GT(light, 2);
+      if (f >= 2 && f <= 5) {
+        EXPECT_LT(drawn, before) << "the tumble shrinks";
+      }
+      if (f <= 5) before = drawn;
+      if (f == 8) {
+        EXPECT_GT(drawn, 30) << "the puff that stays is no speck";
+      }
     }
   }
 }

@@ -237,6 +237,25 @@ TEST(Readability, SolidAndDoubleTilesDifferInValue) {
   }
 }
 
+// In greyscale set 2's kinds differ by their value too, not only by their marks: the faces
+// of the single, double, solid, axis, arrow and teleporter tiles stand at least 5 apart in
+// lightness (CIELAB L*, 0 to 100), so no two kinds share a grey.
+TEST(Readability, SetTwoKindsHaveTheirOwnValue) {
+  const char *const group[] = {"single", "double", "solid", "vertical", "arrow up", "teleporter"};
+  for (int set = 2; set <= 2; set++) {
+    const Image &tiles = pictures().at(set_name(set));
+    std::vector<std::pair<double, std::string>> faces;
+    for (const Kind &k : kKinds)
+      for (const char *g : group)
+        if (std::string(k.name) == g) faces.push_back({lab(face_colour(tiles, k.x, k.y)).l, k.name});
+    ASSERT_EQ(faces.size(), 6u);
+    for (size_t i = 0; i < faces.size(); i++)
+      for (size_t j = i + 1; j < faces.size(); j++)
+        EXPECT_GE(std::abs(faces[i].first - faces[j].first), 5.0)
+            << set_name(set) << ": " << faces[i].second << " / " << faces[j].second;
+  }
+}
+
 // The two level sets do not share a figure for the double tile, the arrows and the
 // teleporter: their marks differ as much as two kinds of one set must.
 TEST(Readability, LevelSetsDrawTheirOwnFigures) {
