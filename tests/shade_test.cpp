@@ -49,7 +49,7 @@ TEST(Shade, ColoursStepDownTheirOwnRamp) {
       {0xF4F6FA, 2, 0x9AA4BA},  // two steps
       {0xFFD848, 3, 0xC05810},  // amber, three
       {0xE050A8, 1, 0xA82C7C},  // rose stays rose
-      {0x162A5C, 1, 0x0C1430},  // a ground step to the ramp's first
+      {0x162A5C, 2, 0x0C1430},  // a ground step down to the ramp's first
       {0x0C1430, 1, 0x05050A},  // below a ramp's first step: the darkest ink
       {0x05050A, 2, 0x05050A},  // the darkest stays
       {0xFCFCFC, 1, 0xF4F6FA},  // off the palette: as its nearest colour (white)
