@@ -34,8 +34,9 @@ TEST(MakerPictures, MascotAndLogoStandCentredOnTheScreen) {
   const Image &tumo = built_pictures().at("ks-tumo"), &logo = built_pictures().at("ks-logo");
   ASSERT_EQ(tumo.w, 64);
   // the mascot's path is centred on x 160, the logo rests at (320 - width) / 2
-  EXPECT_NEAR(160 - tumo.w / 2 + seen_centre(tumo), 160.0, 1.5);
-  EXPECT_NEAR((320 - logo.w) / 2 + seen_centre(logo), 160.0, 1.5);
+  const int tumo_left = 160 - tumo.w / 2, logo_rest = (320 - logo.w) / 2;  // halves rounded down
+  EXPECT_NEAR(tumo_left + seen_centre(tumo), 160.0, 1.5);
+  EXPECT_NEAR(logo_rest + seen_centre(logo), 160.0, 1.5);
 }
 
 TEST(MakerPictures, KiteTailReadsOnBlack) {
