@@ -1,5 +1,5 @@
-// Picture tool sources: the glyph set, the robot art, the hero art, the palette, the place motifs and the tiles,
-// separated by lines of "%%", read and built into every picture as gfxgen does.
+// Picture tool sources: the glyph set, the robot art, the hero art, the palette, the place motifs, the tiles and the
+// maker's art, separated by lines of "%%", read and built into every picture as gfxgen does.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 1 << 16) return 0;
   std::string all((const char *)data, size);
   GfxSources src;
-  const char *names[6] = {"glyphs5x7.txt", "robot.txt", "hero.txt", "palette.txt", "places.txt", "tiles.txt"};
+  const char *names[7] = {"glyphs5x7.txt", "robot.txt", "hero.txt", "palette.txt",
+                          "places.txt",    "tiles.txt", "maker.txt"};
   size_t at = 0;
-  for (int i = 0; i < 6; i++) {
-    size_t end = i < 5 ? all.find("\n%%\n", at) : std::string::npos;
+  for (int i = 0; i < 7; i++) {
+    size_t end = i < 6 ? all.find("\n%%\n", at) : std::string::npos;
     src.name[i] = names[i];
     src.text[i] = all.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
     at = end == std::string::npos ? all.size() : end + 4;

@@ -348,6 +348,38 @@ TEST_F(SettingsTest, ControlsRowsAndLeaving) {
   EXPECT_EQ(key_buttons[7], spare_keys[1]);
 }
 
+// The 5-6-5 pixel the last drawn frame shows at (x, y).
+Uint16 shown(int x, int y) { return ((const Uint16 *)screen->pixels)[y * screen->pitch / 2 + x]; }
+// Dark enough for the light small font to read on: every channel below a quarter.
+bool dark(Uint16 p) { return (p >> 11) < 8 && ((p >> 5) & 63) < 16 && (p & 31) < 8; }
+
+TEST_F(SettingsTest, RowsAndPromptStandOnDarkPlatesWhateverThePicture) {
+  // The tests load no pictures, so the screen keeps what was on it: white stands in for
+  // the busiest picture a theme could put behind the rows.
+  struct Case {
+    void (*screen_fn)(void);
+    const char *script;
+    int rows;
+  };
+  const Case cases[] = {
+      {settings, "key down\nwait 1\n", 8}, {controls, "key down\nwait 1\nkey return\nwait 2\n", 7},  // ends capturing
+  };
+  for (const Case &c : cases) {
+    plat_fill(screen, 0xFFFF);
+    run(c.screen_fn, c.script);
+    for (int row = 1; row <= c.rows; row++)
+      for (int y = 136 + 12 * (row - 1) - 1; y < 136 + 12 * row - 2; y++)
+        for (int x = 7; x < 313; x += 3) ASSERT_TRUE(dark(shown(x, y))) << "row " << row << " at " << x << "," << y;
+    // the selected row (2) has its bar, the others share the plain ground
+    EXPECT_NE(shown(160, 152), shown(160, 140));
+    EXPECT_EQ(shown(160, 140), shown(160, 164));
+  }
+  // the capture prompt along the bottom edge has its own plate
+  EXPECT_EQ(controls_capturing, 1);
+  for (int y = 231; y < 240; y++)
+    for (int x = 7; x < 313; x++) ASSERT_TRUE(dark(shown(x, y))) << x << "," << y;
+}
+
 // The real game: change the music volume and bind a key through the menu, quit, start
 // again; the configuration file keeps both across the second run.
 TEST(SettingsGame, SettingsAndBindingsSurviveARestart) {

@@ -13,6 +13,7 @@
 #include "platform/init.h"
 #include "platform/plat.h"
 #include "platform/winksa.h"
+#include "screens/backing.h"
 #include "screens/menu.h"
 #include "screens/textfield.h"
 #include "system/config.h"
@@ -80,6 +81,9 @@ void trace_entry(int row) {
 void draw_table(int blink) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   put_text(screen, 80, 118, "HIGHSCORES");
+  // the table in a well, the new score's row on a bar
+  draw_well(72, 136, 176, 74);
+  if (got_highscore >= 1 && got_highscore <= 6) draw_row_bar(73, 126 + 12 * got_highscore, 174, 12);
   for (int k = 1; k <= 6; k++) {
     const char *fmt = (k == got_highscore && blink) ? "   %10d %s~" : "%02d %10d %s~";
     if (fmt[0] == ' ')

@@ -6,6 +6,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "screens/backing.h"
 #include "system/control.h"
 
 namespace {
@@ -55,6 +56,8 @@ int visible_length(const char *text) {
 
 void draw_credits(int p) {
   drawPic(screen, 0, BAND_Y, 320, 240 - BAND_Y, zibomenu, 0, BAND_Y, 320, 240 - BAND_Y);
+  // the roll passes through a well that runs off the bottom, like the panel around it
+  draw_well(6, BAND_Y + 2, 308, 240 - BAND_Y);
   // Every line centred on the panel, headings over their persons, as a credits roll reads;
   // the widest heading still keeps clear of the panel's rims.
   for (int k = 0; k < LINE_COUNT; k++) {

@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "screens/backing.h"
 #include "screens/textfield.h"
 #include "system/control.h"
 #include "system/sound.h"
@@ -86,11 +87,15 @@ void draw_password(const char *buf, int cursor) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   drawPic(screen, 108, 148, 104, 24, scoreboard, 0, 0, 104, 24);
   put_text(screen, 96, 128, "PASSWORD~");
+  // a dim slot under each of the four places, so a blanked letter still shows its place
+  for (int i = 0; i < 4; i++) plat_fill_rect(screen, 130 + 16 * i, 168, 12, 1, plat_map_rgb(screen, 0x4A5266));
   put_text(screen, 128, 152, buf);
   put_text(screen, 128, 176, cursor_rows[cursor]);
 }
 
 void draw_verdict(Verdict v) {
+  // the verdict and its note in a well, clear of the picture under the panel
+  draw_well(56, 188, 208, 34);
   switch (v) {
     case V_LEVEL:
       snprintf(tmp_string, sizeof tmp_string, "LEVEL %d", (int)curr_map);

@@ -9,6 +9,7 @@
 #include "platform/init.h"
 #include "platform/plat.h"
 #include "platform/scaling.h"
+#include "screens/backing.h"
 #include "screens/highscores.h"
 #include "system/control.h"
 #include "system/sound.h"
@@ -149,6 +150,9 @@ void row_left_right(int row, int dir) {
 void draw_settings(void) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   put_text(screen, 96, 112, "SETTINGS");
+  // the rows sit in a well across the panel, the selected one on a bar between the marks
+  draw_well(6, BAND_TOP - 4, 308, SETTINGS_ROWS * ROW_H + 4);
+  draw_row_bar(7, BAND_TOP - 2 + ROW_H * (st.row - 1), 306, ROW_H);
   for (int row = 1; row <= SETTINGS_ROWS; row++)
     put_text1(screen, 24, BAND_TOP + ROW_H * (row - 1), settings_row_text(row));
   // the menus' marker (the medium font's ".") on both sides of the row, centred on its
@@ -175,12 +179,18 @@ const char *const control_labels[6] = {"    UP", "  DOWN", "  LEFT", " RIGHT", "
 void draw_controls(void) {
   drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
   put_text(screen, 96, 112, "CONTROLS");
+  draw_well(6, BAND_TOP - 4, 308, CONTROLS_ROWS * ROW_H + 4);
+  draw_row_bar(7, BAND_TOP - 2 + ROW_H * (controls_row - 1), 306, ROW_H);
   for (int i = 0; i < 6; i++) {
     put_text1(screen, 79, BAND_TOP + ROW_H * i, controls_row_text(i + 1));
   }
   put_text1(screen, 79, 208, "  BACK TO SETTINGS~");
   put_text(screen, 60, BAND_TOP - 3 + ROW_H * (controls_row - 1), ".");
-  if (controls_capturing) put_text1(screen, 8, 232, "PRESS KEY OR BUTTON FOR THIS CONTROL!~");
+  if (controls_capturing) {
+    // the prompt's own plate, running off the bottom edge like the panel
+    draw_well(6, 229, 308, 12);
+    put_text1(screen, 8, 232, "PRESS KEY OR BUTTON FOR THIS CONTROL!~");
+  }
   GFX_Flip(screen);
   controlFPS();
 }

@@ -10,8 +10,9 @@
 
 bool build_all(const std::string &asset_dir, std::vector<std::pair<std::string, Image>> &out, std::string &err) {
   GfxSources src;
-  const char *files[6] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt", "/places.txt", "/tiles.txt"};
-  for (int i = 0; i < 6; i++) {
+  const char *files[7] = {"/glyphs5x7.txt", "/robot.txt", "/hero.txt", "/palette.txt",
+                          "/places.txt",    "/tiles.txt", "/maker.txt"};
+  for (int i = 0; i < 7; i++) {
     src.name[i] = asset_dir + files[i];
     if (!read_text(src.name[i], src.text[i], err)) return false;
   }
@@ -52,6 +53,17 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     err = "tiles.txt lacks a 16 x 16 picture " + missing;
     return false;
   }
+  if (!parse_art(src.text[6], src.name[6], art, err)) return false;
+  for (const char *need : {"ks-tumo", "logo-kite", "logo-K", "logo-I", "logo-T", "logo-E", "logo-S", "logo-O", "logo-N",
+                           "logo-G", "logo-A", "logo-M", "logo-E2", "logo-S2"})
+    if (!art.count(need)) {
+      err = std::string("maker.txt lacks the picture ") + need;
+      return false;
+    }
+  if (art["ks-tumo"].w != 64 || art["ks-tumo"].h != 64) {
+    err = "maker.txt: ks-tumo must be 64 x 64";
+    return false;
+  }
   Image robot = make_robot(art);
   out.clear();
   out.emplace_back("zibo-tiles-1", make_tiles(1, art));
@@ -75,8 +87,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, art["hero-sleep"]));
     out.emplace_back("zibo-top" + s, make_top(t, glyphs));
   }
-  out.emplace_back("ks-tumo", make_tumo());
-  out.emplace_back("ks-logo", make_logo(glyphs));
+  out.emplace_back("ks-tumo", make_tumo(art));
+  out.emplace_back("ks-logo", make_logo(art));
   // Code assembles and shades; every pixel that leaves this tool is a palette colour.
   for (auto &e : out) to_palette(e.second, pal);
   return true;

@@ -6,10 +6,10 @@
 
 #include "image.h"
 
-// The text sources: glyphs5x7.txt, robot.txt, hero.txt, palette.txt, places.txt and
-// tiles.txt, with the names used in messages.
+// The text sources: glyphs5x7.txt, robot.txt, hero.txt, palette.txt, places.txt, tiles.txt
+// and maker.txt, with the names used in messages.
 struct GfxSources {
-  std::string text[6], name[6];
+  std::string text[7], name[7];
 };
 
 // Entry names (without ".bmp") and pictures, in archive order. Returns false with a message on bad sources.

@@ -4,9 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fonts.h"
-#include "letterforms.h"
-
 // Background places by level band (pattern columns of eight, levels 1-12, 13-24, 25-36,
 // 37-48). The motifs are drawn by hand in places.txt in four stand-in greys (shadow, ground,
 // mid, lit); here each band gives them four dark steps of its own ramp, all below 0.03
@@ -122,65 +119,10 @@ Image make_scoreboard() {
   return img;
 }
 
-// Tumo, the maker's mascot: a round, friendly creature with pointed ears, big eyes,
-// little arms (one waving) and feet, 64 x 64, drawn from shapes at its own size.
-Image make_tumo() {
-  const uint32_t ink = 0x0A1A0C, body_lo = 0x348A3C, body_mid = 0x5CC05C, body_hi = 0xA8EC88, belly = 0xF0D8A8;
-  Image img(64, 64);
-  auto ellipse = [&](double cx, double cy, double rx, double ry, auto colour) {
-    for (int y = int(cy - ry) - 1; y <= int(cy + ry) + 1; y++)
-      for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; x++) {
-        double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry, d = std::sqrt(u * u + v * v);
-        if (d <= 1.0) img.set(x, y, colour(u, v, d));
-      }
-  };
-  // cel shading in three steps of the green ramp, lit from the top left like every
-  // picture, instead of a soft blend
-  auto lit = [&](double u, double v, double d, double rim) {
-    if (d > rim) return ink;
-    double light = 0.55 - u * 0.45 - v * 0.5;
-    return light > 0.75 ? body_hi : light > 0.3 ? body_mid : body_lo;
-  };
-  for (int ear = 0; ear < 2; ear++) {  // pointed ears with a pink inside
-    int ax = ear ? 46 : 17, lean = ear ? 3 : -3;
-    for (int y = 2; y <= 24; y++) {
-      double t = (y - 2) / 22.0, hw = 1 + t * 8.5, cx = ax + lean * (1 - t);
-      for (int x = int(cx - hw); x <= int(cx + hw); x++) {
-        double e = std::abs(x + 0.5 - cx);
-        uint32_t c = e > hw - 1.2 || y == 2 ? ink : (e < hw - 3.5 && y > 7 ? 0xFF90C8 : body_mid);
-        img.set(x, y, c);
-      }
-    }
-  }
-  // feet and arms behind the body
-  ellipse(22, 58, 7, 4.5, [&](double u, double v, double d) { return lit(u, v, d, 0.78); });
-  ellipse(42, 58, 7, 4.5, [&](double u, double v, double d) { return lit(u, v, d, 0.78); });
-  ellipse(8, 40, 5, 6, [&](double u, double v, double d) { return lit(u, v, d, 0.75); });
-  ellipse(57, 25, 5, 6.5, [&](double u, double v, double d) { return lit(u, v, d, 0.75); });  // waving
-  ellipse(32, 36, 24, 22, [&](double u, double v, double d) {
-    if (d > 0.955) return ink;
-    uint32_t c = lit(u, v, d, 1.0);
-    if (v > 0.25 && std::abs(u) < 0.55 && (u * u) / 0.3 + (v - 0.62) * (v - 0.62) / 0.16 < 1.0) c = belly;
-    return c;
-  });
-  for (int side = 0; side < 2; side++) {  // eyes: white, dark pupil looking up-right, two glints
-    double ex = side ? 40.5 : 23.5;
-    ellipse(ex, 30, 6, 7.5, [&](double, double, double d) { return d > 0.84 ? ink : 0xFFFFFF; });
-    ellipse(ex + 1.5, 29, 3.5, 4.8, [&](double, double v, double) { return v > 0.4 ? 0x162A5Cu : 0x0C1424u; });
-    img.set(int(ex) + 2, 26, 0xFFFFFF);
-    img.set(int(ex) + 3, 26, 0xFFFFFF);
-    img.set(int(ex) + 2, 27, 0xFFFFFF);
-    img.set(int(ex), 31, 0xA0D0FF);
-  }
-  for (int side = 0; side < 2; side++)  // cheeks
-    ellipse(side ? 50 : 14, 40, 3.5, 2.2, [&](double, double, double) { return 0xF08C9C; });
-  for (int x = 26; x <= 37; x++) {  // smile with a tooth
-    double t = (x - 31.5) / 5.5;
-    int y = 42 + int(std::lround(2.6 * (1 - t * t)));
-    img.set(x, y, ink);
-    if (x >= 29 && x <= 34) img.set(x, y - 1, x < 31 || x > 32 ? 0x802030 : 0xFFFFFF);
-  }
-  return img;
+// Tumo is drawn by hand in maker.txt; an empty keyed picture stands in when it is missing.
+Image make_tumo(const std::map<std::string, Image> &art) {
+  auto it = art.find("ks-tumo");
+  return it != art.end() ? it->second : Image(64, 64);
 }
 
 bool logo_width_ok(int w) {
@@ -189,63 +131,101 @@ bool logo_width_ok(int w) {
   return (360 - rest) % 4 == 0;
 }
 
-// The maker's logotype: a kite emblem and a thin, widely spaced wordmark in sky colours,
-// nothing like the game's own chunky lettering. Width 256 keeps the slide on 4-pixel steps.
-Image make_logo(const GlyphSet &g) {
-  const int w = 256, h = 40;
-  Image img(w, h);
-  // the kite: four facets of a diamond, a dark frame and a tail of bows
-  const int kx = 16, ky = 2, kh = 30, kw = 12;
-  for (int y = 0; y <= kh; y++)
-    for (int x = -kw; x <= kw; x++) {
-      double up = y < kh * 0.38 ? y / (kh * 0.38) : (kh - y) / (kh * 0.62);
-      double reach = kw * up;
-      if (std::abs(x) > reach + 0.5) continue;
-      bool edge = std::abs(x) > reach - 1.0;
-      bool top = y < kh * 0.38;
-      uint32_t c = top ? (x < 0 ? 0xF8FCFF : 0x8ADCF0) : (x < 0 ? 0x34A8D8 : 0x1C5C9C);
-      if (x == 0 || y == int(kh * 0.38)) c = 0x0C2238;
-      img.set(kx + x, ky + y, edge ? 0x0C2238 : c);
+namespace {
+
+// Paints hand-drawn letters onto img at (x, y): each ink pixel takes its row's step of the
+// ramp (light to dark, top to bottom), one step lighter on edges lit from the top left and
+// one darker on the shaded ones; a slate shadow falls one pixel down and right and a dark
+// outline closes the whole. ramp runs dark to light; bands gives the rows of each step.
+void paint_letter(Image &img, int x, int y, const Image &mask, const std::vector<uint32_t> &ramp,
+                  const std::vector<int> &bands) {
+  auto ink = [&](int u, int v) { return mask.get(u, v) != KEY; };
+  auto shadow = [&](int u, int v) { return !ink(u, v) && ink(u - 1, v - 1); };
+  for (int v = -1; v <= mask.h + 1; v++)
+    for (int u = -1; u <= mask.w + 1; u++) {
+      if (ink(u, v) || shadow(u, v)) continue;
+      bool near = false;
+      for (int dv = -1; dv <= 1; dv++)
+        for (int du = -1; du <= 1; du++) near = near || ink(u + du, v + dv) || shadow(u + du, v + dv);
+      if (near) img.set(x + u, y + v, 0x0C1424);
     }
-  // tail: a light string waving down from the kite's foot, three warm bows tied along it
-  const int tail[7][2] = {{0, 0}, {1, 1}, {2, 2}, {2, 3}, {1, 4}, {0, 5}, {-1, 6}};
-  for (auto &t : tail) img.set(kx + t[0], ky + kh + 1 + t[1], 0x9AA4BA);
-  for (int b : {1, 4}) {
-    int bx = kx + tail[b][0], by = ky + kh + 1 + tail[b][1];
-    img.set(bx - 1, by, 0xFF8A20);
-    img.set(bx + 1, by, 0xFF8A20);
-    img.set(bx, by, 0xFFC040);
-  }
-  // wordmark: 2-pixel pen on a 1.8 scale, sky ramp, dark edge
+  for (int v = 0; v <= mask.h; v++)
+    for (int u = 0; u <= mask.w; u++) {
+      if (shadow(u, v)) img.set(x + u, y + v, 0x303648);
+      if (!ink(u, v)) continue;
+      int step = int(bands.size()) - 1;
+      while (step > 0 && v < bands[size_t(step)]) step--;
+      // bands[i] is the first row of step i counted from the top (the lightest)
+      int k = int(ramp.size()) - 2 - step;
+      if (!ink(u, v - 1) || !ink(u - 1, v)) k++;
+      if (!ink(u, v + 1) || !ink(u + 1, v)) k--;
+      k = std::max(0, std::min(int(ramp.size()) - 1, k));
+      img.set(x + u, y + v, ramp[size_t(k)]);
+    }
+}
+
+const Image &art_or_blank(const std::map<std::string, Image> &art, const std::string &name) {
+  static const Image blank(1, 1);
+  auto it = art.find(name);
+  return it != art.end() ? it->second : blank;
+}
+
+}  // namespace
+
+// The maker's logotype, all of it hand-drawn in maker.txt: the kite on the left, its tail
+// running under the wordmark KITESTONE to the word GAMES. The group is centred in the
+// picture, so it stands in the middle of the screen when the logo comes to rest; width 256
+// keeps the slide on 4-pixel steps.
+Image make_logo(const std::map<std::string, Image> &art) {
+  const int w = 256, h = 40, gap = 3;
+  Image img(w, h);
   const char *word = "KITESTONE";
-  int x = 37;
+  int word_w = -gap;
+  for (const char *c = word; *c; c++) word_w += art_or_blank(art, std::string("logo-") + *c).w + gap;
+  const Image &kite = art_or_blank(art, "logo-kite");
+  const int kite_gap = 7, group = kite.w + kite_gap + word_w + 2;
+  const int ox = (w - group) / 2, wx = ox + kite.w + kite_gap, wy = 3;
+  // sky ramp for the wordmark (dark to light), amber for GAMES
+  const std::vector<uint32_t> sky = {0x24489A, 0x3A72D0, 0x64A4F0, 0xA4D4FF, 0xF4F8FF, 0xFFFFFF};
+  const std::vector<uint32_t> amber = {0x7A3A0E, 0xC05810, 0xFF8A20, 0xFFC040, 0xFFE070, 0xFFF4C0};
+  int x = wx;
   for (const char *c = word; *c; c++) {
-    InkMask m = pen_ink(*c, 1.7, 1.05, 22);
-    int maxx = 0;
-    for (int yy = 0; yy < m.h; yy++)
-      for (int xx = 0; xx < m.w; xx++)
-        if (m.at(xx, yy)) {
-          maxx = std::max(maxx, xx);
-          img.set(x + xx, 4 + yy, mix(0xFFFFFF, 0x7CD4F4, yy * 256 / 20));
-        }
-    x += maxx + 6;
+    const Image &m = art_or_blank(art, std::string("logo-") + *c);
+    paint_letter(img, x, wy, m, sky, {0, 5, 11});
+    x += m.w + gap;
   }
-  Image letters = img;  // a 1-pixel dark edge keeps the thin letters crisp
-  for (int yy = 2; yy < 28; yy++)
-    for (int xx = 34; xx < w; xx++)
-      if (letters.get(xx, yy) == KEY && (letters.get(xx - 1, yy) != KEY || letters.get(xx + 1, yy) != KEY ||
-                                         letters.get(xx, yy - 1) != KEY || letters.get(xx, yy + 1) != KEY))
-        img.set(xx, yy, 0x0C2238);
-  // "GAMES" in the hand-drawn glyphs at twice their size, under a rule, right-aligned with
-  // the wordmark, so it reads at arm's length
-  LetterStyle sub;
-  sub.scale = 2;
-  sub.ramp = {0xFFE070, 0xFF8A20};
-  sub.outline = 0x0C1424;
-  sub.outline_w = 1;
-  sub.spacing = 2;
-  int gx = x - 6 - letters_width("GAMES", sub);
-  fill_rect(img, 37, 31, gx - 41, 1, 0x3A72D0);
-  draw_letters(img, gx, 24, g, "GAMES", sub);
+  // GAMES under the wordmark's right end, tracked wider
+  const char *sub[5] = {"logo-G", "logo-A", "logo-M", "logo-E2", "logo-S2"};
+  const int track = 4, sy = 26;
+  int sub_w = -track;
+  for (const char *n : sub) sub_w += art_or_blank(art, n).w + track;
+  int sx = wx + word_w - sub_w;
+  for (const char *n : sub) {
+    const Image &m = art_or_blank(art, n);
+    paint_letter(img, sx, sy, m, amber, {0, 4, 7});
+    sx += m.w + track;
+  }
+  // the tail: a light string (it must read on the black intro screen) tied to the kite's
+  // foot, waving to the right under the wordmark, with warm bows tied across it
+  blit_all(img, ox, 0, kite);
+  const int tx = ox + kite.w / 2, tend = wx + word_w - sub_w - 6;
+  int prev = kite.h - 1;
+  for (int px = tx; px <= tend; px++) {
+    int t = px - tx;
+    int ty = t < 4 ? kite.h + t : 34 + int(std::lround(1.6 * std::sin((t - 4) * 6.2832 / 24.0)));
+    for (int yy = std::min(prev, ty); yy <= std::max(prev, ty); yy++) img.set(px, yy, 0xC8D0E0);
+    prev = ty;
+  }
+  for (int bx = tx + 12; bx + 3 < tend; bx += 24) {
+    int t = bx - tx, ty = 34 + int(std::lround(1.6 * std::sin((t - 4) * 6.2832 / 24.0)));
+    // a bow tied across the string: two wings flaring from the knot, lit above
+    for (int d = 1; d <= 3; d++)
+      for (int e = -(d < 3 ? d : 2); e <= (d < 3 ? d : 2); e++) {
+        uint32_t c = e < 0 ? 0xFFC040 : e == 0 ? 0xFF8A20 : 0xC05810;
+        img.set(bx - d, ty + e, c);
+        img.set(bx + d, ty + e, c);
+      }
+    img.set(bx, ty, 0xFFE070);
+  }
   return img;
 }

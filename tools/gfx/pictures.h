@@ -36,8 +36,10 @@ Image make_robot(const std::map<std::string, Image> &art);
 Image make_raster();
 // Plate behind the password and highscore name, 104 x 24.
 Image make_scoreboard();
-// The maker's mascot (32 x 32, keyed) and logo (keyed; its width keeps the slide on 4-pixel steps).
-Image make_tumo();
-Image make_logo(const GlyphSet &g);
+// The maker's mascot, 64 x 64 keyed, from the art's "ks-tumo".
+Image make_tumo(const std::map<std::string, Image> &art);
+// The maker's logo, 256 x 40 keyed (its width keeps the slide on 4-pixel steps), assembled
+// from the art's kite and letters ("logo-kite", "logo-K"...).
+Image make_logo(const std::map<std::string, Image> &art);
 // Width rule of the logo: the slide from x 360 in steps of 4 ends exactly at its rest position.
 bool logo_width_ok(int w);
