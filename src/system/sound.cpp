@@ -105,7 +105,9 @@ void write_audio_out(const Uint8 *data, size_t len) {
 
 }  // namespace
 
-int mp_master_volume(int percent) { return percent * 256 / 100; }
+// libmodplug takes up to 512; full music volume sits 3 dB over its unity of 256, so the
+// modules' sample volumes (at most 64) have room to bring every tune to the same level.
+int mp_master_volume(int percent) { return percent * 362 / 100; }
 
 const char *sound_entry_name(const char *name) {
   const char *p = strchr(name, '/');

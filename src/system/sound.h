@@ -69,7 +69,7 @@ unsigned char *LoadBuffer(const char *name, int32_t *len);
 // Releases the music, the cache, the effects, and closes the audio device.
 void destroy_sound(void);
 
-// libmodplug master volume for a percentage: p * 256 / 100.
+// libmodplug master volume for a percentage: p * 362 / 100 (100 % is 3 dB over unity).
 int mp_master_volume(int percent);
 // Archive entry name of a table name: the part after its first '/' (or '\\').
 const char *sound_entry_name(const char *name);
