@@ -459,6 +459,7 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
       "length 0.2\nlayer wave=noise to=400\n",
       "length 0.2\nlayer wave=sine freq=1e400\n",
       "length 0.2\ncategory loud\nlayer wave=sine freq=440\n",
+      "length 0.2\ncategory event\ngain 7\nlayer wave=sine freq=440\n",
   };
   for (const char *src : bad) {
     write_file(dir + "/bad.sfx", src);
@@ -466,12 +467,17 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
     EXPECT_EQ(run(std::string(SFXGEN) + " " + dir + "/bad.sfx " + dir + "/bad.wav", &err), 1) << src;
     EXPECT_NE(err.find("bad.sfx:"), std::string::npos) << err;
   }
-  // A category sets the effect's loudness, whatever its peak setting.
-  write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\nlayer wave=tri freq=660 hold=0.2\n");
-  ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0);
-  ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
-  EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)), sfxsrc::CATEGORIES[0].lufs,
-              0.2);
+  // A category sets the effect's loudness, whatever its peak setting; gain moves it off
+  // the category's level.
+  for (double gain : {0.0, 2.5, -3.0}) {
+    write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\ngain " + std::to_string(gain) +
+                                     "\nlayer wave=tri freq=660 hold=0.2\n");
+    ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0) << gain;
+    ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
+    EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)),
+                sfxsrc::CATEGORIES[0].lufs + gain, 0.2)
+        << gain;
+  }
 }
 
 TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {

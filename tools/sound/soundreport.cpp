@@ -343,8 +343,18 @@ static std::vector<double> effect(const char *name, int *rate) {
   return out;
 }
 
+// An effect played `factor` times faster, as the game makes its step copies.
+static std::vector<double> pitched(const std::vector<double> &fx, double factor) {
+  std::vector<int16_t> in(fx.size()), out((size_t)(fx.size() / factor) + 2);
+  for (size_t i = 0; i < fx.size(); i++) in[i] = (int16_t)lrint(std::max(-32768.0, std::min(32767.0, fx[i] * 32768.0)));
+  out.resize(resample_pcm16(in.data(), in.size(), 1, factor, out.data()));
+  std::vector<double> r(out.size());
+  for (size_t i = 0; i < out.size(); i++) r[i] = out[i] / 32768.0;
+  return r;
+}
+
 // Effects the play rules can start in the same frame: the step with the crack of the tile
-// it leaves, and the countdown tick with any of the others. The standing alarm comes
+// it leaves (at each of the step's pitches), and the countdown tick with any of the others. The standing alarm comes
 // without a step, a teleporter end is never an arrow, and a fall, a win or a time-up is
 // only found while the robot stands, so none of those meet a step, an arrow or a crack.
 static const char *const GROUPS[][4] = {
@@ -451,7 +461,15 @@ static std::string sfx_report(const std::string &assets) {
       }
       if (std::find(done.begin(), done.end(), label) != done.end()) continue;
       done.push_back(label);
-      double alone = together_db(fx, 100), over = over_music_db(fx, tunes);
+      // The step plays at one of a few pitches: the worst of them counts.
+      double alone = -200, over = -200;
+      for (int v = 0; v < STEP_VARIANTS; v++) {
+        std::vector<std::vector<double>> with = fx;
+        for (size_t k = 0; k < set.size(); k++)
+          if (!strcmp(set[k], "walk")) with[k] = pitched(fx[k], step_pitch[v]);
+        alone = std::max(alone, together_db(with, 100));
+        over = std::max(over, over_music_db(with, tunes));
+      }
       if (alone > HEADROOM_DB)
         fault("%s: %.1f dBFS together at 100 %% effect volume (at most %.1f)", label.c_str(), alone, HEADROOM_DB);
       if (over >= 0) fault("%s: clips over music at the default volumes (%.1f dBFS)", label.c_str(), over);
