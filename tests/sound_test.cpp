@@ -241,6 +241,49 @@ TEST_F(SoundTest, NinthEffectReusesTheFirstChannel) {
   play_sfx(SFX_COUNT);
 }
 
+TEST_F(SoundTest, EachStepPlaysTheNextPitchedCopy) {
+  // Steps cycle through copies of the one step sound, each as long as its pitch makes it,
+  // so no two steps running sound the same; the cycle starts on the step itself.
+  ASSERT_EQ(step_chunks[0], sfxs[SFX_WALK]);
+  for (int i = 0; i < 2 * STEP_VARIANTS; i++) {
+    play_sfx(SFX_WALK);
+    Mix_Chunk *now = nullptr;
+    for (int ch = 0; ch < 8; ch++)
+      if (Mix_Playing(ch)) now = Mix_GetChunk(ch);
+    int v = i % STEP_VARIANTS;
+    ASSERT_NE(now, nullptr) << i;
+    ASSERT_EQ(now, step_chunks[v]) << i;
+    EXPECT_NEAR(now->alen, sfxs[SFX_WALK]->alen / step_pitch[v], 8) << v;
+    Mix_HaltChannel(-1);
+  }
+}
+
+TEST(SoundResample, PlaysFramesFasterOrSlowerByInterpolation) {
+  // A stereo ramp: left rises by 100 a frame, right falls.
+  int16_t in[8];
+  for (int i = 0; i < 4; i++) in[2 * i] = (int16_t)(100 * i), in[2 * i + 1] = (int16_t)(-100 * i);
+  struct Case {
+    double factor;
+    std::vector<int16_t> left;
+  } cases[] = {
+      {1.0, {0, 100, 200, 300}},
+      {2.0, {0, 200}},
+      {0.5, {0, 50, 100, 150, 200, 250, 300}},
+      {1.5, {0, 150, 300}},
+  };
+  for (const Case &c : cases) {
+    int16_t out[32];
+    size_t n = resample_pcm16(in, 4, 2, c.factor, out);
+    ASSERT_EQ(n, c.left.size()) << c.factor;
+    for (size_t i = 0; i < n; i++) {
+      EXPECT_EQ(out[2 * i], c.left[i]) << c.factor << " frame " << i;
+      EXPECT_EQ(out[2 * i + 1], -c.left[i]) << c.factor << " frame " << i;
+    }
+  }
+  int16_t none[2];
+  EXPECT_EQ(resample_pcm16(in, 0, 2, 1.0, none), 0u);
+}
+
 TEST_F(SoundTest, SoundAndMusicAreTraced) {
   std::string dir = make_temp_dir(false);
   std::string path = dir + "/trace.txt";

@@ -4,6 +4,7 @@
 #include "system/sound.h"
 
 #include <SDL/SDL.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +29,10 @@ int32_t musiclength[MUSIC_COUNT];
 ModPlugFile *music_file = nullptr;
 int32_t mpLoops = 0;
 Mix_Chunk *sfxs[SFX_COUNT];
+
+// About 0.7 semitone either way: the same footstep, never the very same sound twice running.
+const double step_pitch[STEP_VARIANTS] = {1.0, 1.04, 0.97, 1.02, 0.96};
+Mix_Chunk *step_chunks[STEP_VARIANTS];
 
 namespace {
 
@@ -93,6 +98,43 @@ int end_of_sound(const Uint8 *stream, int len) {
   return frames * FRAME_BYTES;
 }
 
+int step_next = 0;  // the step copy the next step plays
+
+// The pitched copies of the step, in the device's format; without one, steps fall back to
+// the step itself.
+void make_step_variants(void) {
+  Mix_Chunk *step = sfxs[SFX_WALK];
+  step_chunks[0] = step;
+  step_next = 0;
+  int freq = 0, chans = 0;
+  Uint16 format = 0;
+  if (!step || !Mix_QuerySpec(&freq, &format, &chans) || format != AUDIO_S16SYS || chans < 1) return;
+  size_t frames = step->alen / (2 * (size_t)chans);
+  for (int v = 1; v < STEP_VARIANTS; v++) {
+    size_t room = (size_t)(frames / step_pitch[v]) + 1;
+    // Mix_FreeChunk releases both with free(), the chunk marked as owning its data.
+    Mix_Chunk *c = (Mix_Chunk *)malloc(sizeof *c);
+    int16_t *data = (int16_t *)malloc(room * 2 * chans);
+    if (!c || !data) {
+      free(c);
+      free(data);
+      continue;
+    }
+    size_t n = resample_pcm16((const int16_t *)step->abuf, frames, chans, step_pitch[v], data);
+    c->allocated = 1;
+    c->abuf = (Uint8 *)data;
+    c->alen = (Uint32)(n * 2 * chans);
+    c->volume = step->volume;
+    step_chunks[v] = c;
+  }
+}
+
+void free_step_variants(void) {
+  for (int v = 1; v < STEP_VARIANTS; v++)
+    if (step_chunks[v]) Mix_FreeChunk(step_chunks[v]);
+  for (Mix_Chunk *&c : step_chunks) c = nullptr;
+}
+
 void write_audio_out(const Uint8 *data, size_t len) {
   if (!audio_out) {
     const char *path = getenv("ZIBO_AUDIO_OUT");
@@ -105,7 +147,24 @@ void write_audio_out(const Uint8 *data, size_t len) {
 
 }  // namespace
 
-int mp_master_volume(int percent) { return percent * 256 / 100; }
+// libmodplug takes up to 512; full music volume sits 3 dB over its unity of 256, so the
+// modules' sample volumes (at most 64) have room to bring every tune to the same level.
+int mp_master_volume(int percent) { return percent * 362 / 100; }
+
+size_t resample_pcm16(const int16_t *in, size_t frames, int chans, double factor, int16_t *out) {
+  if (!frames || factor <= 0) return 0;
+  size_t n = (size_t)((frames - 1) / factor) + 1;
+  for (size_t i = 0; i < n; i++) {
+    double at = i * factor;
+    size_t k = (size_t)at;
+    double f = at - k;
+    for (int c = 0; c < chans; c++) {
+      double a = in[k * chans + c], b = k + 1 < frames ? in[(k + 1) * chans + c] : 0;
+      out[i * chans + c] = (int16_t)lrint(a + (b - a) * f);
+    }
+  }
+  return n;
+}
 
 const char *sound_entry_name(const char *name) {
   const char *p = strchr(name, '/');
@@ -130,6 +189,7 @@ void init_sound(void) {
   apply_sound_volume();
   apply_mp_settings();
   for (int i = 0; i < SFX_COUNT; i++) sfxs[i] = ZIBO_LoadWAV(snd_names[i]);
+  make_step_variants();
   for (int i = 0; i < MUSIC_COUNT; i++) {
     music[i] = nullptr;
     musiclength[i] = 0;
@@ -214,7 +274,12 @@ void play_sfx(int idx) {
   plat_trace("sfx %d", idx);
   if (!audio_open || idx < 0 || idx >= SFX_COUNT) return;
   channel = (channel + 1) % 8;
-  if (sfxs[idx]) Mix_PlayChannelTimed(channel, sfxs[idx], 0, -1);
+  Mix_Chunk *chunk = sfxs[idx];
+  if (idx == SFX_WALK) {
+    if (step_chunks[step_next]) chunk = step_chunks[step_next];
+    step_next = (step_next + 1) % STEP_VARIANTS;
+  }
+  if (chunk) Mix_PlayChannelTimed(channel, chunk, 0, -1);
 }
 
 unsigned char *LoadBuffer(const char *name, int32_t *len) {
@@ -349,6 +414,7 @@ void destroy_sound(void) {
     music[i] = nullptr;
     musiclength[i] = 0;
   }
+  free_step_variants();
   for (int i = 0; i < SFX_COUNT; i++) {
     if (sfxs[i]) Mix_FreeChunk(sfxs[i]);
     sfxs[i] = nullptr;

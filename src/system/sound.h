@@ -25,6 +25,17 @@ extern ModPlugFile *music_file;            // the loaded module, or null
 extern int32_t mpLoops;                    // plays left: <0 forever, 0 ends after this one
 extern Mix_Chunk *sfxs[SFX_COUNT];         // decoded effects, null when missing
 
+// The step plays on every move: each step takes the next of these playback-rate factors
+// (copies made at start), so a walk never hammers one identical sound.
+#define STEP_VARIANTS 5
+extern const double step_pitch[STEP_VARIANTS];
+extern Mix_Chunk *step_chunks[STEP_VARIANTS];  // [0] is sfxs[SFX_WALK]; null when missing
+
+// Plays `frames` frames of interleaved 16-bit `in` (`chans` channels) `factor` times
+// faster by linear interpolation into `out`, which holds frames / factor + 1 frames;
+// returns the frames written.
+size_t resample_pcm16(const int16_t *in, size_t frames, int chans, double factor, int16_t *out);
+
 // Opens the audio device, loads every effect and the intro jingle. On a device failure it
 // prints the error and leaves the game running silently.
 void init_sound(void);
@@ -69,7 +80,7 @@ unsigned char *LoadBuffer(const char *name, int32_t *len);
 // Releases the music, the cache, the effects, and closes the audio device.
 void destroy_sound(void);
 
-// libmodplug master volume for a percentage: p * 256 / 100.
+// libmodplug master volume for a percentage: p * 362 / 100 (100 % is 3 dB over unity).
 int mp_master_volume(int percent);
 // Archive entry name of a table name: the part after its first '/' (or '\\').
 const char *sound_entry_name(const char *name);

@@ -100,10 +100,17 @@ TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
   EXPECT_FALSE(high_step(soft, &db)) << db;
 }
 
-TEST_F(SoundMix, EveryTuneSitsAtTheMusicLoudness) {
+TEST_F(SoundMix, EveryTuneSitsAtTheSpeakerLoudnessOrItsPeakCeiling) {
+  // On the small speaker every tune reads the common loudness, unless its peaks already
+  // touch the ceiling that keeps room for the effects; none is louder, none peaks higher.
   for (const char *name : TUNES) {
-    double lufs = loud::integrated(stereo(hook_render(entry(name, "mod"), 1, 100)));
-    EXPECT_NEAR(lufs, songgen::MUSIC_LUFS, 1.0) << name;
+    loud::Audio a = stereo(hook_render(entry(name, "mod"), 1, 100));
+    double spk = loud::integrated(loud::speaker(a)), peak = loud::peak_db(a);
+    EXPECT_LE(spk, songgen::SPEAKER_LUFS + 0.5) << name;
+    EXPECT_LE(peak, songgen::MUSIC_PEAK_DB + 0.2) << name;
+    if (spk < songgen::SPEAKER_LUFS - 0.5) {
+      EXPECT_GT(peak, songgen::MUSIC_PEAK_DB - 0.5) << name << " " << spk;
+    }
   }
 }
 
@@ -128,8 +135,10 @@ TEST_F(SoundMix, EffectsBalanceByCategory) {
   }
   EXPECT_GE(level["level_over_win"], level["level_over_die"] - 0.1)
       << "the win fanfare is quieter than the lose jingle";
-  // The crack sits with the other play cues.
-  EXPECT_NEAR(level["explode"], level["walk"], 1.5);
+  // The crack sits with the other play cues; the step, heard most, 2 to 3 dB over them so it
+  // reads over the music.
+  EXPECT_NEAR(level["explode"], level["beep3"], 1.5);
+  EXPECT_NEAR(level["walk"] - level["beep3"], 2.5, 0.5);
   // Walk, spring and big blast carry their energy where a small speaker plays.
   for (const char *name : {"walk", "beep3", "explode2"}) {
     loud::Audio a = mono(effect(name));
@@ -271,6 +280,22 @@ TEST(SoundReport, ReadmeTablesMatchTheBuiltSounds) {
               << kind << " " << want[r][0] << " column " << want[0][c];
       }
     }
+  }
+}
+
+TEST(SoundReport, TempoColumnReadsEverySongsTempoSwungOrNot) {
+  // A swung tune's first row carries its long row's speed; the beat is the mean of both.
+  auto rows = table_rows(slurp(std::string(SOUND_ASSET_DIR) + "/music/README.md"));
+  ASSERT_GT(rows.size(), 10u);
+  size_t col = std::find(rows[0].begin(), rows[0].end(), "Tempo (bpm)") - rows[0].begin();
+  ASSERT_LT(col, rows[0].size());
+  for (size_t r = 1; r < rows.size(); r++) {
+    std::ifstream src(std::string(SOUND_ASSET_DIR) + "/music/" + rows[r][0] + ".song");
+    std::string line;
+    int tempo = 0;
+    while (std::getline(src, line))
+      if (line.rfind("tempo ", 0) == 0) tempo = atoi(line.c_str() + 6);
+    EXPECT_EQ(atoi(rows[r][col].c_str()), tempo) << rows[r][0];
   }
 }
 

@@ -304,6 +304,48 @@ TEST_F(SoundTools, ModgenWritesTheSongAsWritten) {
   ModPlug_Unload(f);
 }
 
+TEST_F(SoundTools, ModgenLevelsOnTheSpeakerUnderThePeakCeiling) {
+  // A tune reaches the common speaker loudness unless its peaks or the volume ceiling of 64
+  // come first; then it stops there and says which held it.
+  struct Case {
+    const char *what;
+    std::vector<std::pair<const char *, const char *>> edits;
+    const char *held;  // nullptr: reaches the target
+  } cases[] = {
+      {"full band", {}, nullptr},
+      {"loud low chords under a faint lead",
+       {{"wave=square base=c4 vol=40", "wave=sine base=c4 vol=12"},
+        {"wave=tri base=c3 vol=30", "wave=sine base=c3 vol=64 sus=1"},
+        {"vol=50", "vol=64"}},
+       "by its peaks"},
+      {"all faint but the low end",
+       {{"wave=square base=c4 vol=40", "wave=sine base=c4 vol=4"},
+        {"wave=tri base=c3 vol=30", "wave=sine base=c3 vol=4"}},
+       "by the volume ceiling"},
+  };
+  for (const Case &c : cases) {
+    std::string song = TINY_SONG;
+    for (const auto &e : c.edits) song.replace(song.find(e.first), strlen(e.first), e.second);
+    write_file(dir + "/lv.song", song);
+    std::string err;
+    ASSERT_EQ(run(std::string(MODGEN) + " " + dir + "/lv.song " + dir + "/lv.mod", &err), 0) << c.what << err;
+    std::vector<int16_t> pcm = hook_render(read_file(dir + "/lv.mod"), 1, 100);
+    loud::Audio a = loud::from16(pcm.data(), pcm.size() / 2, 2, mpFrequency);
+    double spk = loud::integrated(loud::speaker(a)), pk = loud::peak_db(a);
+    EXPECT_LE(pk, songgen::MUSIC_PEAK_DB + 0.1) << c.what;
+    if (!c.held) {
+      EXPECT_NEAR(spk, songgen::SPEAKER_LUFS, 0.3) << c.what;
+      EXPECT_EQ(err, "") << c.what;
+      continue;
+    }
+    EXPECT_LT(spk, songgen::SPEAKER_LUFS - 2) << c.what;
+    EXPECT_NE(err.find(c.held), std::string::npos) << c.what << ": " << err;
+    if (!strcmp(c.held, "by its peaks")) {
+      EXPECT_GT(pk, songgen::MUSIC_PEAK_DB - 0.3) << c.what;
+    }
+  }
+}
+
 TEST_F(SoundTools, ModgenBreaksShortPatterns) {
   // Two bars of 3/4: 24 rows, ended by a pattern break in the last row.
   std::string song = TINY_SONG;
@@ -394,6 +436,8 @@ TEST_F(SoundTools, CheckFailsALoopWhoseDrumsVanishOnTheSpeaker) {
   EXPECT_EQ(run("SOUNDREPORT_MODS=" + dir + " " + SOUNDREPORT + " --check " + SOUND_ASSET_DIR, &err), 1);
   EXPECT_NE(err.find("soundreport: menu: drum channel"), std::string::npos) << err;
   EXPECT_NE(err.find("soundreport: game5: drum channel"), std::string::npos) << err;
+  // Two copies of one tune are as alike as tunes get: a warning while that rule only warns.
+  EXPECT_NE(err.find("soundreport: warning: menu: 0.0 from game5"), std::string::npos) << err;
 }
 
 TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
@@ -415,6 +459,7 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
       "length 0.2\nlayer wave=noise to=400\n",
       "length 0.2\nlayer wave=sine freq=1e400\n",
       "length 0.2\ncategory loud\nlayer wave=sine freq=440\n",
+      "length 0.2\ncategory event\ngain 7\nlayer wave=sine freq=440\n",
   };
   for (const char *src : bad) {
     write_file(dir + "/bad.sfx", src);
@@ -422,12 +467,17 @@ TEST_F(SoundTools, SfxgenNormalisesAndChecksItsSource) {
     EXPECT_EQ(run(std::string(SFXGEN) + " " + dir + "/bad.sfx " + dir + "/bad.wav", &err), 1) << src;
     EXPECT_NE(err.find("bad.sfx:"), std::string::npos) << err;
   }
-  // A category sets the effect's loudness, whatever its peak setting.
-  write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\nlayer wave=tri freq=660 hold=0.2\n");
-  ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0);
-  ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
-  EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)), sfxsrc::CATEGORIES[0].lufs,
-              0.2);
+  // A category sets the effect's loudness, whatever its peak setting; gain moves it off
+  // the category's level.
+  for (double gain : {0.0, 2.5, -3.0}) {
+    write_file(dir + "/cat.sfx", "length 0.3\npeak 0.9\ncategory interface\ngain " + std::to_string(gain) +
+                                     "\nlayer wave=tri freq=660 hold=0.2\n");
+    ASSERT_EQ(run(std::string(SFXGEN) + " " + dir + "/cat.sfx " + dir + "/cat.wav"), 0) << gain;
+    ASSERT_TRUE(parse_wav(read_file(dir + "/cat.wav"), &w));
+    EXPECT_NEAR(loud::integrated(loud::from16(w.samples.data(), w.samples.size(), 1, 22050)),
+                sfxsrc::CATEGORIES[0].lufs + gain, 0.2)
+        << gain;
+  }
 }
 
 TEST_F(SoundTools, ModrenderRendersArchiveMusicAndFiles) {

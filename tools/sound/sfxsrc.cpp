@@ -190,7 +190,7 @@ static void limit(std::vector<double> &v, double ceiling) {
 }
 
 bool render(std::istream &in, const std::string &name, Effect *out, std::string *err) {
-  double length = 0, peak = 0.89, seed = 0, ceiling = 0;
+  double length = 0, peak = 0.89, seed = 0, ceiling = 0, gain = 0;
   std::vector<Layer> layers;
   std::string line, category;
   int ln = 0;
@@ -205,6 +205,8 @@ bool render(std::istream &in, const std::string &name, Effect *out, std::string 
       if (!number(w, 0.01, 0.99, &peak)) return fail(name, ln, "peak must be in (0, 0.99]", err);
     } else if (w[0] == "limit") {
       if (!number(w, 0.05, 0.99, &ceiling)) return fail(name, ln, "limit must be in 0.05 .. 0.99", err);
+    } else if (w[0] == "gain") {
+      if (!number(w, -6, 6, &gain)) return fail(name, ln, "gain must be -6 .. 6 dB", err);
     } else if (w[0] == "seed") {
       if (!number(w, 0, 4294967295.0, &seed)) return fail(name, ln, "seed must be 0 .. 4294967295", err);
       noise_seed((uint32_t)seed);
@@ -239,7 +241,7 @@ bool render(std::istream &in, const std::string &name, Effect *out, std::string 
   if (!category.empty()) {
     double target = 0;
     for (const Category &c : CATEGORIES)
-      if (category == c.name) target = c.lufs;
+      if (category == c.name) target = c.lufs + gain;
     loud::Audio a;
     a.s = v;
     double now = loud::integrated(a), scale = std::pow(10.0, (target - now) / 20);

@@ -17,8 +17,12 @@ enum { CH_DRUM, CH_HATS, CH_BASS, CH_COMP, CH_LEAD, CH_ECHO, CH_PAD, CH_COUNTER,
 
 struct Built;
 
-// Every tune's integrated loudness at full music volume, in LUFS.
-constexpr double MUSIC_LUFS = -20.0;
+// Every tune's integrated loudness at full music volume through the small-speaker model
+// (most players hear the game on one), in LUFS.
+constexpr double SPEAKER_LUFS = -20.0;
+// Highest peak of any tune at full music volume, in dBFS: the effects that can start
+// together reach about -7 dBFS at the default effect volume, so the sum stays clear of 0.
+constexpr double MUSIC_PEAK_DB = -5.5;
 
 // A compiled song: the module can be written at any gain (all volumes scaled).
 struct Compiled {

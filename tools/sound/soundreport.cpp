@@ -29,12 +29,19 @@ static const char *END = "<!-- end of report -->";
 
 // The mix rules.
 static const double HEADROOM_DB = -3.0;              // effects starting together, at 100 % effect volume
-static const double MUSIC_TOLERANCE = 0.5;           // LU around the music loudness
+static const double MUSIC_TOLERANCE = 0.5;           // LU around the music loudness on the speaker
 static const double BASS_EXTRA_LOSS = 2.0;           // LU the bass may lose on the speaker beyond the mix
 static const double DRUMS_UNDER_MIX = 6.0;           // LU the drum channel may sit under the mix on the speaker
 static const double LOOP_START_DIP = 2.0;            // LU the first seconds of a loop may sit under its median
 static const double JINGLE_TAIL_DB = -40.0;          // a play-once tune's last 50 ms: rung out, nothing cut off
 static const double RANGE_LO = 4.0, RANGE_HI = 6.0;  // LU of a looping tune's loudness range: its dynamic arc
+static const double DISTINCT_MIN = 3.0;              // distance of every tune to its nearest other tune
+// Whether the distinctness rule fails the build or only warns: warn-only until every tune
+// meets it.
+static const bool DISTINCT_FAILS = false;
+// Whether a tune that its peaks or the volume ceiling hold under the speaker loudness fails
+// the build or only warns: warn-only until every tune reaches it.
+static const bool HELD_LEVEL_FAILS = false;
 
 static std::string g_mod_dir;  // modules from NAME.mod files here instead of the archive
 
@@ -63,6 +70,18 @@ __attribute__((format(printf, 1, 2))) static void fault(const char *fmt, ...) {
   g_faults.push_back(buf);
 }
 
+static std::vector<std::string> g_warnings;
+
+// A rule not yet enforced: --check prints it and passes.
+__attribute__((format(printf, 2, 3))) static void rule(bool fails, const char *fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  (fails ? g_faults : g_warnings).push_back(buf);
+}
+
 static loud::Audio stereo(const std::vector<int16_t> &pcm) {
   return loud::from16(pcm.data(), pcm.size() / 2, 2, mpFrequency);
 }
@@ -79,18 +98,41 @@ struct Profile {
   double bands[7] = {0};  // dB, relative to the whole
 };
 
+// Beats per minute of the first pattern: a beat is four rows, and a swung tune's rows
+// alternate between longer and shorter, so the mean ticks per row count.
 static double module_bpm(const std::vector<unsigned char> &mod) {
-  int speed = 6, tempo = 125;
-  int first = mod[952];
-  for (int c = 0; c < 8; c++) {
-    const unsigned char *cell = &mod[1084 + first * 2048 + c * 4];
-    if ((cell[2] & 15) != 0xF || !cell[3]) continue;
-    if (cell[3] < 32)
-      speed = cell[3];
-    else
-      tempo = cell[3];
+  int speed = 6, tempo = 125, ticks = 0, rows = 0;
+  if (mod.size() < 1084 + (size_t)(mod[952] + 1) * 2048) return tempo;
+  const unsigned char *pat = &mod[1084 + mod[952] * 2048];
+  bool end = false;
+  for (int r = 0; r < 64 && !end; r++) {
+    for (int c = 0; c < 8; c++) {
+      const unsigned char *cell = pat + r * 32 + c * 4;
+      int fx = cell[2] & 15;
+      if (fx == 0xD || fx == 0xB) end = true;
+      if (fx != 0xF || !cell[3]) continue;
+      if (cell[3] < 32)
+        speed = cell[3];
+      else
+        tempo = cell[3];
+    }
+    ticks += speed;
+    rows++;
   }
-  return tempo * 6.0 / speed;  // a beat is four rows
+  return tempo * 6.0 * rows / ticks;
+}
+
+// Share (0..1) of the mono mix's energy between lo and hi Hz (fourth-order band edges).
+static double band_share(const loud::Audio &a, double lo, double hi) {
+  loud::Biquad h1 = loud::highpass(lo, a.rate, 0.5412), h2 = loud::highpass(lo, a.rate, 1.3066);
+  loud::Biquad l1 = loud::lowpass(hi, a.rate, 0.5412), l2 = loud::lowpass(hi, a.rate, 1.3066);
+  double all = 0, in = 0;
+  for (size_t i = 0; i < a.frames(); i++) {
+    double x = 0.5 * (a.s[2 * i] + a.s[2 * i + 1]), y = l2.run(l1.run(h2.run(h1.run(x))));
+    all += x * x;
+    in += y * y;
+  }
+  return all > 0 ? in / all : 0;
 }
 
 static Profile profile(const std::vector<unsigned char> &mod, const loud::Audio &a) {
@@ -147,7 +189,8 @@ static double distance(const Profile &a, const Profile &b) {
 
 struct TuneFigures {
   std::string name;
-  double seconds = 0, lufs = 0, lra = 0, spk = 0, drums = -200, hats = -200, bass_extra = 0, loop_start = 0;
+  double seconds = 0, lufs = 0, lra = 0, spk = 0, peak = 0, drums = -200, hats = -200, bass_extra = 0, loop_start = 0;
+  double pad_under_lead = 0, high = 0;  // LU the pad sits under the lead on the speaker; share of 2-8 kHz
   int channels = 0, patterns = 0, instruments = 0;
   double low = 0;
   Profile prof;
@@ -164,7 +207,11 @@ static std::vector<TuneFigures> measure_music(void) {
       continue;
     }
     for (int k = 0; k < mod[950] && k < 128; k++) t.patterns = std::max(t.patterns, mod[952 + k] + 1);
-    for (int s = 0; s < 31; s++) t.instruments += (mod[20 + s * 30 + 22] | mod[20 + s * 30 + 23]) != 0;
+    int top_volume = 0;
+    for (int s = 0; s < 31; s++) {
+      t.instruments += (mod[20 + s * 30 + 22] | mod[20 + s * 30 + 23]) != 0;
+      top_volume = std::max(top_volume, (int)mod[20 + s * 30 + 25]);
+    }
     ModPlugFile *f = ModPlug_Load(mod.data(), (int)mod.size());
     t.channels = f ? ModPlug_NumChannels(f) : 0;
     if (f) ModPlug_Unload(f);
@@ -179,6 +226,10 @@ static std::vector<TuneFigures> measure_music(void) {
     t.low = loud::low_share(a);
     t.prof = profile(mod, a);
     double mix_loss = t.lufs - t.spk;
+    t.peak = loud::peak_db(a);
+    t.high = band_share(a, 2000, 8000);
+    t.pad_under_lead = speaker_lufs(hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100)) -
+                       speaker_lufs(hook_render(only_channel(mod, songgen::CH_PAD), 1, 100));
     t.drums = speaker_lufs(hook_render(only_channel(mod, songgen::CH_DRUM), 1, 100)) - t.spk;
     t.hats = speaker_lufs(hook_render(only_channel(mod, songgen::CH_HATS), 1, 100)) - t.spk;
     std::vector<int16_t> bass = hook_render(only_channel(mod, songgen::CH_BASS), 1, 100);
@@ -192,8 +243,16 @@ static std::vector<TuneFigures> measure_music(void) {
     }
     // Rules: level, speaker, loops and endings.
     const char *n = t.name.c_str();
-    if (fabs(t.lufs - songgen::MUSIC_LUFS) > MUSIC_TOLERANCE)
-      fault("%s: loudness %.1f LUFS, not %.1f", n, t.lufs, songgen::MUSIC_LUFS);
+    // modgen stops short of the speaker loudness only where the peaks or the volume
+    // ceiling hold a tune; anything else off the mark is a build fault.
+    bool held = t.peak > songgen::MUSIC_PEAK_DB - 0.5 || top_volume >= 64;
+    if (t.peak > songgen::MUSIC_PEAK_DB + 0.2)
+      fault("%s: peaks at %.1f dBFS (at most %.1f)", n, t.peak, songgen::MUSIC_PEAK_DB);
+    if (t.spk > songgen::SPEAKER_LUFS + MUSIC_TOLERANCE || (t.spk < songgen::SPEAKER_LUFS - MUSIC_TOLERANCE && !held))
+      fault("%s: %.1f LUFS on the speaker, not %.1f", n, t.spk, songgen::SPEAKER_LUFS);
+    else if (t.spk < songgen::SPEAKER_LUFS - MUSIC_TOLERANCE)
+      rule(HELD_LEVEL_FAILS, "%s: %.1f LUFS on the speaker, held %.1f LU under %.1f by its peaks or volumes", n, t.spk,
+           songgen::SPEAKER_LUFS - t.spk, songgen::SPEAKER_LUFS);
     if (t.bass_extra > BASS_EXTRA_LOSS)
       fault("%s: the bass loses %.1f LU more than the mix on the speaker (at most %.1f)", n, t.bass_extra,
             BASS_EXTRA_LOSS);
@@ -234,10 +293,10 @@ static std::vector<TuneFigures> measure_music(void) {
 static std::string music_report(void) {
   std::vector<TuneFigures> tunes = measure_music();
   std::ostringstream o;
-  o << "| Tune | Length (s) | Channels | Patterns | Instruments | Loudness (LUFS) | Range (LU) | Speaker (LUFS) "
-       "| Drums on speaker (LU) | Hats on speaker (LU) | Bass extra loss (LU) | Loop start (LU) | Below 200 Hz "
-       "| Nearest tune |\n";
-  o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  o << "| Tune | Length (s) | Tempo (bpm) | Patterns | Instruments | Loudness (LUFS) | Range (LU) | Speaker (LUFS) "
+       "| Peak (dBFS) | Drums on speaker (LU) | Hats on speaker (LU) | Pad under lead (LU) | Bass extra loss (LU) "
+       "| Loop start (LU) | Below 200 Hz | 2-8 kHz | Nearest tune |\n";
+  o << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const TuneFigures &t : tunes) {
     size_t near = 0;
     double best = 1e9;
@@ -248,11 +307,15 @@ static std::string music_report(void) {
     }
     char loop[32] = "-";
     if (t.name != "intro") snprintf(loop, sizeof loop, "%.1f", t.loop_start);
+    if (best < DISTINCT_MIN)
+      rule(DISTINCT_FAILS, "%s: %.1f from %s, the nearest tune (at least %.1f)", t.name.c_str(), best,
+           tunes[near].name.c_str(), DISTINCT_MIN);
     char line[512];
     snprintf(line, sizeof line,
-             "| %s | %.1f | %d | %d | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %.0f %% | %s %.1f |\n",
-             t.name.c_str(), t.seconds, t.channels, t.patterns, t.instruments, t.lufs, t.lra, t.spk, t.drums, t.hats,
-             t.bass_extra, loop, 100 * t.low, tunes[near].name.c_str(), best);
+             "| %s | %.1f | %.0f | %d | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %.0f %% "
+             "| %.0f %% | %s %.1f |\n",
+             t.name.c_str(), t.seconds, t.prof.bpm, t.patterns, t.instruments, t.lufs, t.lra, t.spk, t.peak, t.drums,
+             t.hats, t.pad_under_lead, t.bass_extra, loop, 100 * t.low, 100 * t.high, tunes[near].name.c_str(), best);
     o << line;
   }
   return o.str();
@@ -280,8 +343,18 @@ static std::vector<double> effect(const char *name, int *rate) {
   return out;
 }
 
+// An effect played `factor` times faster, as the game makes its step copies.
+static std::vector<double> pitched(const std::vector<double> &fx, double factor) {
+  std::vector<int16_t> in(fx.size()), out((size_t)(fx.size() / factor) + 2);
+  for (size_t i = 0; i < fx.size(); i++) in[i] = (int16_t)lrint(std::max(-32768.0, std::min(32767.0, fx[i] * 32768.0)));
+  out.resize(resample_pcm16(in.data(), in.size(), 1, factor, out.data()));
+  std::vector<double> r(out.size());
+  for (size_t i = 0; i < out.size(); i++) r[i] = out[i] / 32768.0;
+  return r;
+}
+
 // Effects the play rules can start in the same frame: the step with the crack of the tile
-// it leaves, and the countdown tick with any of the others. The standing alarm comes
+// it leaves (at each of the step's pitches), and the countdown tick with any of the others. The standing alarm comes
 // without a step, a teleporter end is never an arrow, and a fall, a win or a time-up is
 // only found while the robot stands, so none of those meet a step, an arrow or a crack.
 static const char *const GROUPS[][4] = {
@@ -388,7 +461,15 @@ static std::string sfx_report(const std::string &assets) {
       }
       if (std::find(done.begin(), done.end(), label) != done.end()) continue;
       done.push_back(label);
-      double alone = together_db(fx, 100), over = over_music_db(fx, tunes);
+      // The step plays at one of a few pitches: the worst of them counts.
+      double alone = -200, over = -200;
+      for (int v = 0; v < STEP_VARIANTS; v++) {
+        std::vector<std::vector<double>> with = fx;
+        for (size_t k = 0; k < set.size(); k++)
+          if (!strcmp(set[k], "walk")) with[k] = pitched(fx[k], step_pitch[v]);
+        alone = std::max(alone, together_db(with, 100));
+        over = std::max(over, over_music_db(with, tunes));
+      }
       if (alone > HEADROOM_DB)
         fault("%s: %.1f dBFS together at 100 %% effect volume (at most %.1f)", label.c_str(), alone, HEADROOM_DB);
       if (over >= 0) fault("%s: clips over music at the default volumes (%.1f dBFS)", label.c_str(), over);
@@ -441,6 +522,7 @@ int main(int argc, char **argv) {
   }
   std::string music = music_report(), sfx = sfx_report(assets);
   if (mode == 3) {
+    for (const std::string &w : g_warnings) fprintf(stderr, "soundreport: warning: %s\n", w.c_str());
     for (const std::string &f : g_faults) fprintf(stderr, "soundreport: %s\n", f.c_str());
     return g_faults.empty() ? 0 : 1;
   }
