@@ -191,6 +191,7 @@ struct TuneFigures {
   std::string name;
   double seconds = 0, lufs = 0, lra = 0, spk = 0, peak = 0, drums = -200, hats = -200, bass_extra = 0, loop_start = 0;
   double pad_under_lead = 0, high = 0;  // LU the pad sits under the lead on the speaker; share of 2-8 kHz
+  bool has_pad = false;                 // a tune may have no pad at all
   int channels = 0, patterns = 0, instruments = 0;
   double low = 0;
   Profile prof;
@@ -228,8 +229,10 @@ static std::vector<TuneFigures> measure_music(void) {
     double mix_loss = t.lufs - t.spk;
     t.peak = loud::peak_db(a);
     t.high = band_share(a, 2000, 8000);
-    t.pad_under_lead = speaker_lufs(hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100)) -
-                       speaker_lufs(hook_render(only_channel(mod, songgen::CH_PAD), 1, 100));
+    // A tune without a pad has a silent pad channel: no figure rather than a meaningless one.
+    double pad = speaker_lufs(hook_render(only_channel(mod, songgen::CH_PAD), 1, 100));
+    t.has_pad = pad > -90;
+    t.pad_under_lead = speaker_lufs(hook_render(only_channel(mod, songgen::CH_LEAD), 1, 100)) - pad;
     t.drums = speaker_lufs(hook_render(only_channel(mod, songgen::CH_DRUM), 1, 100)) - t.spk;
     t.hats = speaker_lufs(hook_render(only_channel(mod, songgen::CH_HATS), 1, 100)) - t.spk;
     std::vector<int16_t> bass = hook_render(only_channel(mod, songgen::CH_BASS), 1, 100);
@@ -307,15 +310,17 @@ static std::string music_report(void) {
     }
     char loop[32] = "-";
     if (t.name != "intro") snprintf(loop, sizeof loop, "%.1f", t.loop_start);
+    char pad[32] = "-";
+    if (t.has_pad) snprintf(pad, sizeof pad, "%.1f", t.pad_under_lead);
     if (best < DISTINCT_MIN)
       rule(DISTINCT_FAILS, "%s: %.1f from %s, the nearest tune (at least %.1f)", t.name.c_str(), best,
            tunes[near].name.c_str(), DISTINCT_MIN);
     char line[512];
     snprintf(line, sizeof line,
-             "| %s | %.1f | %.0f | %d | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %.0f %% "
+             "| %s | %.1f | %.0f | %d | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %s | %.1f | %s | %.0f %% "
              "| %.0f %% | %s %.1f |\n",
              t.name.c_str(), t.seconds, t.prof.bpm, t.patterns, t.instruments, t.lufs, t.lra, t.spk, t.peak, t.drums,
-             t.hats, t.pad_under_lead, t.bass_extra, loop, 100 * t.low, 100 * t.high, tunes[near].name.c_str(), best);
+             t.hats, pad, t.bass_extra, loop, 100 * t.low, 100 * t.high, tunes[near].name.c_str(), best);
     o << line;
   }
   return o.str();
