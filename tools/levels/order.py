@@ -23,7 +23,7 @@ ELEMENTS = ['double', 'lane', 'arrow', 'tele', 'side push', 'tele on arrow']
 FIRST_PUZZLE, MIN_DECISIONS, MAX_FORCED = 4, 2, 25
 FIRST_FAIR = 11
 MAX_HORIZON = {'zibo': 20, 'lev': 19}
-MAX_REST = {'zibo': 40, 'lev': 25}
+MAX_REST = {'zibo': 40, 'lev': 20}
 
 
 def read_figures(path):

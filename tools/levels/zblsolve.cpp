@@ -34,7 +34,7 @@ const int kStrictRest = 20;
 // What each set (main, classic) is held to now. The main set keeps the old, looser figures
 // until its levels are reworked; then both take the strict ones.
 const int kMaxHorizon[2] = {20, 19};
-const int kMaxUnsafe[2] = {40, 25};
+const int kMaxUnsafe[2] = {40, kStrictRest};
 const int kMaxUsed = 90;          // share of the usable time a route may need (a player is no robot)
 const int kLongUsed = 70;         // a level against the clock needs at least this share
 const int kMinClockLevels = 6;    // main set: levels against the clock
@@ -255,7 +255,7 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
         snprintf(dead, sizeof dead, "%.0f", g.states ? 100.0 * g.dead / g.states : 0.0);
         snprintf(hor, sizeof hor, "%d", g.horizon);
         snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
-        snprintf(dif, sizeof dif, "%.1f", g.difficulty);
+        snprintf(dif, sizeof dif, "%.2f", g.difficulty);
         steps.push_back(g.steps);
         diff.push_back(g.difficulty);
       }
