@@ -17,13 +17,22 @@ import os, re, sys
 ELEMENTS = ['double', 'lane', 'arrow', 'tele', 'side push', 'tele on arrow']
 
 
-# The rules zblsolve enforces by level number (keep in step with tools/levels/zblsolve.cpp):
-# from FIRST_PUZZLE on no forced walk, from FIRST_FAIR on mistakes show early and rests
-# come often. Limits per set, as the build holds each set now.
-FIRST_PUZZLE, MIN_DECISIONS, MAX_FORCED = 4, 2, 25
-FIRST_FAIR = 11
-MAX_HORIZON = {'zibo': 20, 'lev': 19}
-MAX_REST = {'zibo': 40, 'lev': 20}
+# The rules zblsolve enforces by level number: from FIRST_PUZZLE on no forced walk, from
+# FIRST_FAIR on mistakes show early and rests come often. The limits are read from
+# zblsolve.cpp, so a limit raised there holds here too.
+def rule_constants():
+    src = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'zblsolve.cpp')).read()
+    num = {m[0]: int(m[1]) for m in re.findall(r'const int (k\w+) = (\d+);', src)}
+
+    def per_set(name):
+        a, b = re.search(r'const int %s\[2\] = \{(\w+), (\w+)\};' % name, src).groups()
+        return {'zibo': num.get(a, None) or int(a), 'lev': num.get(b, None) or int(b)}
+
+    return (num['kFirstPuzzle'], num['kMinDecisions'], num['kMaxForced'], num['kFirstFair'],
+            per_set('kMaxHorizon'), per_set('kMaxUnsafe'))
+
+
+FIRST_PUZZLE, MIN_DECISIONS, MAX_FORCED, FIRST_FAIR, MAX_HORIZON, MAX_REST = rule_constants()
 
 
 def read_figures(path):
