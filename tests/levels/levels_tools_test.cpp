@@ -271,17 +271,23 @@ TEST(Figures, CentringOfTheTileBox) {
 TEST(Analysis, FiguresOfSmallLevels) {
   struct {
     const char *rows, *moves;
-    int decisions, forced, rest, horizon;
+    int decisions, traps, forced, rest, horizon;
     long states, dead, routes;
+    double trap_share;
   } cases[] = {
       // A plain line: the only mistake is stepping back onto the start, and that is no
-      // decision; it shows at once, with no tile visited after it.
-      {"S1111#", "RRRRR", 0, 3, 4, 0, 6, 1, 1},
+      // decision; it shows at once, with no tile visited after it. Of the six moves open
+      // from winnable positions only that step back loses.
+      {"S1111#", "RRRRR", 0, 0, 3, 4, 0, 6, 1, 1, 1.0 / 6},
       // A ring round a start in its middle: two ways round win, the top first loses, but only
       // after the robot has walked most of the ring.
-      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 5, 9, 142, 119, 4},
+      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 3, 5, 9, 142, 119, 4, -1},
       // Walking to and fro on solid tiles is no decision either; the one trap is the tail.
-      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 2, 0, 5, 2, 1},
+      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 1, 2, 0, 5, 2, 1, -1},
+      // Three ways on from the double: only up round the one-way loop wins; right meets the
+      // arrow head on, down walks into the tail. One decision with two traps; the tail
+      // shows last, after the robot has come back and walked most of the loop.
+      {"..111\n..1.v\nS1211\n..1..\n..#..", "RRUURRDLLDD", 1, 2, 7, 10, 7, 38, 27, 1, -1},
   };
   for (auto &c : cases) {
     LevelFigures f = level_figures(parse_ok(level(c.rows, c.moves)), 100000);
@@ -289,6 +295,12 @@ TEST(Analysis, FiguresOfSmallLevels) {
     EXPECT_EQ(f.winnable, 1) << c.rows;
     EXPECT_EQ(f.steps, (int)strlen(c.moves)) << c.rows;
     EXPECT_EQ(f.decisions, c.decisions) << c.rows;
+    EXPECT_EQ(f.traps, c.traps) << c.rows;
+    if (c.trap_share >= 0) {
+      EXPECT_DOUBLE_EQ(f.trap_share, c.trap_share) << c.rows;
+    }
+    EXPECT_GT(f.trap_share, 0) << c.rows;
+    EXPECT_LT(f.trap_share, 1) << c.rows;
     EXPECT_EQ(f.forced_max, c.forced) << c.rows;
     EXPECT_EQ(f.unsafe_max, c.rest) << c.rows;
     EXPECT_EQ(f.horizon, c.horizon) << c.rows;
@@ -381,7 +393,12 @@ int zblsolve_on(const std::string &args, const std::vector<std::pair<std::string
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-std::string with_idea(const std::string &text, const char *idea) { return "idea: " + std::string(idea) + "\n" + text; }
+// The level with its own title in place of the helper's "t", and an idea line.
+std::string with_idea(const std::string &text, const char *idea, const std::string &title = "") {
+  std::string t = text;
+  if (!title.empty()) t.replace(0, t.find('\n'), "title: " + title);
+  return "idea: " + std::string(idea) + "\n" + t;
+}
 
 }  // namespace
 
@@ -394,13 +411,13 @@ TEST(Zblsolve, EnforcedRulesNameWhatIsBroken) {
                             "RRRRRRRRRRRRRRRRRRRDDLLLLLLLLLLLLLLLLLLLDDRRRR");
   std::string wide = level("#11111111111\n1.........S1\n11111111111#", "RULLLLLLLLLLLDDRRRRRRRRRRU");
   std::vector<std::pair<std::string, std::string>> files = {
-      {"lev001.txt", with_idea(ring, "round the ring")},
-      {"lev002.txt", with_idea(ring, "round the ring")},
-      {"lev003.txt", with_idea(ring, "round the ring")},
-      {"lev004.txt", with_idea(line, "a line")},
+      {"lev001.txt", with_idea(ring, "round the ring", "Ring One")},
+      {"lev002.txt", with_idea(ring, "round the ring", "Ring Two")},
+      {"lev003.txt", with_idea(ring, "round the ring", "Ring Three")},
+      {"lev004.txt", with_idea(line, "a line", "Line")},
       {"lev005.txt", line},
-      {"lev011.txt", with_idea(snake, "a snake")},
-      {"lev012.txt", with_idea(wide, "a wide ring")},
+      {"lev011.txt", with_idea(snake, "a snake", "Snake")},
+      {"lev012.txt", with_idea(wide, "a wide ring", "Wide Ring")},
   };
   std::string out;
   EXPECT_EQ(zblsolve_on("--enforce classic", files, &out), 1);
@@ -409,12 +426,29 @@ TEST(Zblsolve, EnforcedRulesNameWhatIsBroken) {
       "lev005.txt: no idea: line",
       "lev002.txt: as alike as 1.00 to lev001",
       "lev005.txt: the 4-level average of the difficulty falls",
-      "lev011.txt: 45 steps of the route without a permanent tile to rest on, more than 40",
+      "lev011.txt: 45 steps of the route without a permanent tile to rest on, more than",
       "lev012.txt: a fatal mistake shows only after",
   };
   for (const char *w : want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n" << out;
   EXPECT_EQ(out.find("lev001.txt: a forced"), std::string::npos) << out;  // levels 1-3 may be walks
   EXPECT_EQ(zblsolve_on("", files, &out), 0) << out;
+  // Copies and titles are checked across both sets: a classic level may not copy a main
+  // one nor take its title, even when only the classic set is enforced.
+  files = {{"zibo-001.txt", with_idea(ring, "round the ring", "Ring")},
+           {"lev001.txt", with_idea(ring, "round the ring", "Ring")},
+           {"lev002.txt", with_idea(line, "a line", "Line")}};
+  EXPECT_EQ(zblsolve_on("--enforce classic", files, &out), 1);
+  EXPECT_NE(out.find("lev001.txt: as alike as 1.00 to zibo-001"), std::string::npos) << out;
+  EXPECT_NE(out.find("lev001.txt: the title \"Ring\" is also zibo-001's"), std::string::npos) << out;
+  EXPECT_EQ(out.find("lev002.txt: the title"), std::string::npos) << out;
+  EXPECT_EQ(out.find("zibo-001.txt: as alike"), std::string::npos) << out;  // main not enforced
+  // --explain points at the late-showing mistakes of the route.
+  // Going up first from the start leaves the far side of the ring for last: stranded, which
+  // shows only after 23 tile visits; a mistake that shows after 21 is under the bar asked.
+  EXPECT_EQ(zblsolve_on("--explain 21", {{"lev012.txt", with_idea(wide, "a wide ring")}}, &out), 0) << out;
+  EXPECT_NE(out.find("lev012 (t): decisions 3, traps 3"), std::string::npos) << out;
+  EXPECT_NE(out.find("after 0 moves () U shows after 23 visits"), std::string::npos) << out;
+  EXPECT_EQ(out.find("after 3 moves"), std::string::npos) << out;
   // The main set also needs six levels against the clock.
   EXPECT_EQ(zblsolve_on("--enforce main", {{"zibo-001.txt", with_idea(line, "a line")}}, &out), 1);
   EXPECT_NE(out.find("main set: 0 levels need 70% of their time or more, fewer than 6"), std::string::npos) << out;

@@ -40,6 +40,8 @@ struct Info {
   int16_t win;      // 1 can be won, 0 lost, -1 unknown (the cap was met below it)
   int16_t horizon;  // lost positions: tile visits until the loss shows
   int32_t routes;   // winning routes from here, capped
+  int16_t moves;    // moves open from here (to another position or the win)
+  int16_t losing;   // of those, the ones into a lost position
 };
 
 struct Explorer {
@@ -93,7 +95,7 @@ struct Explorer {
       capped = 1;
       return -1;
     }
-    Info me = {0, 0, 0};
+    Info me = {0, 0, 0, 0, 0};
     std::vector<Board> walk;
     walk_closure(b, &walk);
     std::vector<Board> next;
@@ -108,6 +110,7 @@ struct Explorer {
         if (r == MOVE_WON) {
           me.win = 1;
           routes++;
+          me.moves++;
         }
         if (r != MOVE_OK) continue;
         Key tk = key(t);
@@ -122,6 +125,8 @@ struct Explorer {
         continue;
       }
       const Info &s = info[j];
+      me.moves++;
+      me.losing += s.win == 0;
       if (s.win == 1) me.win = 1;
       if (s.win < 0) unknown = true;
       routes = std::min<long>(ROUTES_CAP, routes + s.routes);
@@ -138,7 +143,7 @@ struct Explorer {
 
   Info of(const Board &b) {
     int i = eval(b);
-    if (i < 0) return Info{-1, 0, 0};
+    if (i < 0) return Info{-1, 0, 0, 0, 0};
     return info[i];
   }
 };
@@ -181,7 +186,14 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
   f.routes = start.routes;
   f.capped = ex.capped;
   f.states = (long)ex.info.size();
-  for (const Info &i : ex.info) f.dead += i.win == 0;
+  long open = 0, losing = 0;
+  for (const Info &i : ex.info) {
+    f.dead += i.win == 0;
+    if (i.win != 1) continue;
+    open += i.moves;
+    losing += i.losing;
+  }
+  f.trap_share = open ? (double)losing / open : 0.0;
 
   // The shipped route, point by point.
   int forced = 0, unsafe = 0, last = -1;
@@ -190,8 +202,7 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
     const char *p = strchr(kMoves, c);
     if (!p || !c) break;
     int shipped = (int)(p - kMoves);
-    int open = 0;
-    bool decision = false;
+    int open = 0, traps = 0;
     for (int d = 0; d < 4; d++) {
       Board t = b;
       int fr = 0, pu = 0;
@@ -208,12 +219,16 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
       }
       if (lost_after < 0) continue;
       f.horizon = std::max(f.horizon, lost_after);
+      f.mistakes.push_back(Mistake{f.points, d, lost_after});
       // Stepping straight back the way the robot came is no puzzle.
       bool back = last >= 0 && d == kBack[last] && t.rx == prev_x && t.ry == prev_y;
-      if (!back) decision = true;
+      if (!back) traps++;
     }
     f.points++;
-    if (open >= 2 && decision) f.decisions++;
+    if (open >= 2 && traps) {
+      f.decisions++;
+      f.traps += traps;
+    }
     forced = open == 1 ? forced + 1 : 0;
     f.forced_max = std::max(f.forced_max, forced);
     prev_x = b.rx;

@@ -3,6 +3,8 @@
 //       replay each shipped solution, search each level's whole play (at most N positions)
 //       and write the figures table; with --enforce main or --enforce classic the rules
 //       below are checked for the levels of that set (zibo-NNN: main, levNNN: classic)
+//   zblsolve --explain N ...                         also print each route's fatal moves that
+//       show only after more than N tile visits (where to look when the horizon is too long)
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
 // Exit 1 when a level fails: bad source, shipped solution not winning, no win possible,
 // or a rule of an enforced set broken.
@@ -20,16 +22,23 @@
 namespace {
 
 // The level rules of an enforced set.
-const int kFirstPuzzle = 4;       // from here on no level is a forced walk
-const int kMinDecisions = 2;      // real decisions a level needs
-const int kMaxForced = 25;        // longest run of forced moves
-const int kFirstFair = 11;        // from here on mistakes show early and rests come often
-const int kMaxHorizon = 20;       // tile visits until a fatal mistake shows
-const int kMaxUnsafe = 40;        // steps of the route between two permanent tiles
+const int kFirstPuzzle = 4;   // from here on no level is a forced walk
+const int kMinDecisions = 2;  // real decisions a level needs
+const int kMaxForced = 25;    // longest run of forced moves
+const int kFirstFair = 11;    // from here on mistakes show early and rests come often
+// A fatal mistake shows within this many tile visits, and a permanent tile to stand and
+// think on comes at least every this many steps of the route: the figures a set is held to
+// once its levels are built for them.
+const int kStrictHorizon = 8;
+const int kStrictRest = 20;
+// What each set (main, classic) is held to now. The main set keeps the old, looser figures
+// until its levels are reworked; then both take the strict ones.
+const int kMaxHorizon[2] = {20, 19};
+const int kMaxUnsafe[2] = {40, kStrictRest};
 const int kMaxUsed = 90;          // share of the usable time a route may need (a player is no robot)
 const int kLongUsed = 70;         // a level against the clock needs at least this share
 const int kMinClockLevels = 6;    // main set: levels against the clock
-const double kMaxLikeness = 0.6;  // two levels of a set this alike are copies
+const double kMaxLikeness = 0.6;  // two levels this alike, in one set or across both, are copies
 
 struct Row {
   std::string path, name, title, idea;
@@ -120,10 +129,11 @@ bool check_rules(const Row &r) {
     if (f.forced_max > kMaxForced) fail(n(f.forced_max) + " forced moves in a row, more than " + n(kMaxForced));
   }
   if (r.number >= kFirstFair) {
-    if (f.horizon > kMaxHorizon)
-      fail("a fatal mistake shows only after " + n(f.horizon) + " tile visits, more than " + n(kMaxHorizon));
-    if (f.unsafe_max > kMaxUnsafe)
-      fail(n(f.unsafe_max) + " steps of the route without a permanent tile to rest on, more than " + n(kMaxUnsafe));
+    int horizon = kMaxHorizon[r.set], rest = kMaxUnsafe[r.set];
+    if (f.horizon > horizon)
+      fail("a fatal mistake shows only after " + n(f.horizon) + " tile visits, more than " + n(horizon));
+    if (f.unsafe_max > rest)
+      fail(n(f.unsafe_max) + " steps of the route without a permanent tile to rest on, more than " + n(rest));
   }
   return ok;
 }
@@ -163,12 +173,12 @@ bool check_set(const std::vector<Row> &rows, int set) {
   return ok;
 }
 
-// Each level's most alike neighbour in its own set.
+// Each level's most alike neighbour in either set: a classic level must not copy a main one.
 void find_alike(std::vector<Row> &rows) {
   for (Row &a : rows) {
     a.likeness = 0;
     for (const Row &b : rows) {
-      if (&a == &b || a.set != b.set || !a.ok || !b.ok) continue;
+      if (&a == &b || !a.ok || !b.ok) continue;
       double s = level_similarity(a.src, b.src);
       if (s > a.likeness) {
         a.likeness = s;
@@ -176,6 +186,20 @@ void find_alike(std::vector<Row> &rows) {
       }
     }
   }
+}
+
+// Titles name levels across both sets (menus, the password list): no two may share one.
+bool check_titles(const std::vector<Row> &rows, const bool enforced[2]) {
+  bool ok = true;
+  for (size_t i = 0; i < rows.size(); i++)
+    for (size_t j = i + 1; j < rows.size(); j++) {
+      const Row &a = rows[i], &b = rows[j];
+      bool held = (a.set < 2 && enforced[a.set]) || (b.set < 2 && enforced[b.set]);
+      if (!held || a.title.empty() || a.title != b.title) continue;
+      fprintf(stderr, "zblsolve: %s: the title \"%s\" is also %s's\n", b.path.c_str(), b.title.c_str(), a.name.c_str());
+      ok = false;
+    }
+  return ok;
 }
 
 double correlation(const std::vector<double> &x, const std::vector<double> &y) {
@@ -201,8 +225,10 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
           "level is lost. *Horizon*: most tile visits a fatal mistake on the route allows before it "
           "shows. *Forced*: longest run of moves with no other open move. *Rest*: longest stretch of "
           "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
-          "*Difficulty* = decisions + 10 x dead + horizon / 2. *Alike*: the most alike level of the "
-          "same set, layout and idea together (0 to 1). A level whose search met its cap (*positions* "
+          "*Traps*: the losing open moves at the decisions (a choice among three with two losing counts "
+          "two). *Trap %%*: of the moves open from positions that can still be won, the share that "
+          "loses. *Difficulty* = decisions + 10 x dead + horizon / 2. *Alike*: the most alike level of "
+          "either set, layout and idea together (0 to 1). A level whose search met its cap (*positions* "
           "shows >N) has ? for the figures the search could not finish.\n",
           ROUTES_CAP);
   for (int set = 0; set < 3; set++) {
@@ -213,27 +239,32 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
     fprintf(f, "\n## The %s set%s\n\n", kSetName[set], set < 2 && enforced[set] ? "" : " (rules not enforced)");
     fprintf(f,
             "| Level | Title | Single | Double | Limit s | Steps | Pushes | Used %% | Decisions | Dead %% | "
-            "Horizon | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
-    fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+            "Traps | Trap %% | Horizon | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
+    fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
     std::vector<double> steps, diff;
     for (const Row *r : lv) {
       const LevelFigures &g = r->fg;
       // A capped search leaves decisions, dead share, horizon and routes unfinished: no
       // number is better than a wrong one.
       char dec[16] = "?", dead[16] = "?", hor[16] = "?", routes[16] = "?", dif[16] = "?";
+      char traps[16] = "?", share[16] = "?";
       if (!g.capped) {
         snprintf(dec, sizeof dec, "%d", g.decisions);
+        snprintf(traps, sizeof traps, "%d", g.traps);
+        snprintf(share, sizeof share, "%.0f", 100.0 * g.trap_share);
         snprintf(dead, sizeof dead, "%.0f", g.states ? 100.0 * g.dead / g.states : 0.0);
         snprintf(hor, sizeof hor, "%d", g.horizon);
         snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
-        snprintf(dif, sizeof dif, "%.1f", g.difficulty);
+        snprintf(dif, sizeof dif, "%.2f", g.difficulty);
         steps.push_back(g.steps);
         diff.push_back(g.difficulty);
       }
-      fprintf(f, "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s %.2f |\n",
-              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec,
-              dead, hor, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif, r->alike.c_str(),
-              r->likeness);
+      fprintf(
+          f,
+          "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s %.2f |\n",
+          r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec, dead,
+          traps, share, hor, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif, r->alike.c_str(),
+          r->likeness);
     }
     fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f", correlation(steps, diff));
     if (steps.size() < lv.size()) fprintf(f, " (the %zu levels searched in full)", steps.size());
@@ -244,6 +275,17 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
     fprintf(f, "\n| Level | Idea |\n|---|---|\n");
     for (const Row *r : lv) fprintf(f, "| %s | %s |\n", r->name.c_str(), r->idea.c_str());
   }
+}
+
+// Where the route's late-showing mistakes are: the point, the fatal move and its horizon.
+void explain_row(const Row &r, int above) {
+  if (!r.ok) return;
+  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d\n", r.name.c_str(), r.title.c_str(),
+         r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon);
+  for (const Mistake &m : r.fg.mistakes)
+    if (m.horizon > above)
+      printf("  after %d moves (%s) %c shows after %d visits\n", m.point, r.src.solution.substr(0, m.point).c_str(),
+             "UDLR"[m.dir], m.horizon);
 }
 
 int find_main(const std::vector<const char *> &files, long budget) {
@@ -275,6 +317,7 @@ int main(int argc, char **argv) {
   long budget = 200000, cap = 400000;
   const char *table = nullptr;
   bool find = false, help = false, enforced[2] = {false, false};
+  int explain = -1;
   std::vector<const char *> files;
   for (int i = 1; i < argc; i++) {
     if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
@@ -293,6 +336,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "zblsolve: --enforce takes main or classic\n");
         return 2;
       }
+    } else if (!strcmp(argv[i], "--explain") && i + 1 < argc) {
+      explain = atoi(argv[++i]);
     } else if (!strcmp(argv[i], "--find")) {
       find = true;
     } else if (!strcmp(argv[i], "--help")) {
@@ -305,7 +350,9 @@ int main(int argc, char **argv) {
   const char *self = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
   if (help || files.empty()) {
     fprintf(help ? stdout : stderr,
-            "usage: %s [--find] [--budget N] [--cap N] [--enforce main|classic] [--table FILE] SOURCE...\n", self);
+            "usage: %s [--find] [--budget N] [--cap N] [--enforce main|classic] [--explain N] [--table FILE] "
+            "SOURCE...\n",
+            self);
     return help ? 0 : 2;
   }
   if (find) return find_main(files, budget);
@@ -316,10 +363,13 @@ int main(int argc, char **argv) {
     if (!rows[i].ok) failed = 1;
   }
   find_alike(rows);
+  if (explain >= 0)
+    for (const Row &r : rows) explain_row(r, explain);
   for (const Row &r : rows)
     if (r.ok && r.set < 2 && enforced[r.set] && !check_rules(r)) failed = 1;
   for (int set = 0; set < 2; set++)
     if (enforced[set] && !check_set(rows, set)) failed = 1;
+  if (!check_titles(rows, enforced)) failed = 1;
   if (table) {
     FILE *f = fopen(table, "w");
     if (!f) {
