@@ -109,6 +109,14 @@ void Mix_CloseAudio(void) {
   music_hook = nullptr;
 }
 
+int Mix_QuerySpec(int *frequency, Uint16 *format, int *chans) {
+  if (!opened) return 0;
+  if (frequency) *frequency = RATE;
+  if (format) *format = AUDIO_S16LSB;
+  if (chans) *chans = 2;
+  return 1;
+}
+
 int Mix_AllocateChannels(int n) {
   if (n >= 0) channel_count = n < MAX_CHANNELS ? n : MAX_CHANNELS;
   return channel_count;
