@@ -135,10 +135,10 @@ TEST_F(SoundMix, EffectsBalanceByCategory) {
   }
   EXPECT_GE(level["level_over_win"], level["level_over_die"] - 0.1)
       << "the win fanfare is quieter than the lose jingle";
-  // The crack sits with the other play cues; the step, heard most, 2 to 3 dB over them so it
-  // reads over the music.
+  // The crack sits with the other play cues; the step, heard most, 1 to 2 dB over them so it
+  // reads over the music (more and it clips with the countdown tick over the music).
   EXPECT_NEAR(level["explode"], level["beep3"], 1.5);
-  EXPECT_NEAR(level["walk"] - level["beep3"], 2.5, 0.5);
+  EXPECT_NEAR(level["walk"] - level["beep3"], 1.5, 0.5);
   // Walk, spring and big blast carry their energy where a small speaker plays.
   for (const char *name : {"walk", "beep3", "explode2"}) {
     loud::Audio a = mono(effect(name));
