@@ -106,6 +106,13 @@ void pixel_rgb(const SDL_PixelFormat *f, Uint32 v, Uint8 *r, Uint8 *g, Uint8 *b)
   *b = (Uint8)(((v & f->Bmask) >> f->Bshift) << f->Bloss);
 }
 
+// As SDL does: a short channel is widened to 8 bits by repeating its top bits, so white
+// reads back as 255 and colours match the desktop's to the bit.
+Uint8 widen(Uint32 v, Uint8 loss) {
+  if (loss == 0 || loss > 4) return (Uint8)(v << loss);
+  return (Uint8)(v << loss | v >> (8 - 2 * loss));
+}
+
 Uint32 rgb_pixel(const SDL_PixelFormat *f, Uint8 r, Uint8 g, Uint8 b) {
   return (Uint32)(r >> f->Rloss) << f->Rshift | (Uint32)(g >> f->Gloss) << f->Gshift |
          (Uint32)(b >> f->Bloss) << f->Bshift;
@@ -547,7 +554,13 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat *const f, const Uint8 r, const Uint8 g, 
 }
 
 void SDL_GetRGB(Uint32 pixel, const SDL_PixelFormat *const f, Uint8 *r, Uint8 *g, Uint8 *b) {
-  pixel_rgb(f, pixel, r, g, b);
+  if (f->palette) {
+    pixel_rgb(f, pixel, r, g, b);
+    return;
+  }
+  *r = widen((pixel & f->Rmask) >> f->Rshift, f->Rloss);
+  *g = widen((pixel & f->Gmask) >> f->Gshift, f->Gloss);
+  *b = widen((pixel & f->Bmask) >> f->Bshift, f->Bloss);
 }
 
 int SDL_FillRect(SDL_Surface *dst, SDL_Rect *rect, Uint32 colour) {
