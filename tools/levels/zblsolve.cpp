@@ -29,7 +29,7 @@ const int kFirstFair = 11;    // from here on mistakes show early and rests come
 // A fatal mistake shows within this many tile visits, and a permanent tile to stand and
 // think on comes at least every this many steps of the route: the figures a set is held to
 // once its levels are built for them.
-const int kStrictHorizon = 8;
+[[maybe_unused]] const int kStrictHorizon = 8;  // no set meets it yet
 const int kStrictRest = 20;
 // What each set (main, classic) is held to now. The main set keeps the old, looser figures
 // until its levels are reworked; then both take the strict ones.
