@@ -136,15 +136,15 @@ TEST(Rules, TilesOutOfReachAreCounted) {
     const char *rows, *extra;
     int cut_off;
   } cases[] = {
-      {"S11\n..1", "", 0},          // all joined
-      {"S1.1", "", 1},               // across a gap
-      {"S|1", "", 1},                // a lane refuses the side step
-      {"S\n|\n1", "", 0},          // a lane taken along its axis
-      {"S>.1", "", 1},               // the arrow pushes into the gap, never over it
-      {"S>.\n..1", "", 1},          // nor round a corner
-      {"1<S#.1", "", 1},             // the arrow carries on to a tile; the gap stops the walk
-      {"ST..T1", "", 0},             // the teleporter bridges the gap
-      {"S*..*1", "", 0},             // solid ends work as the teleporter does
+      {"S11\n..1", "", 0},  // all joined
+      {"S1.1", "", 1},      // across a gap
+      {"S|1", "", 1},       // a lane refuses the side step
+      {"S\n|\n1", "", 0},   // a lane taken along its axis
+      {"S>.1", "", 1},      // the arrow pushes into the gap, never over it
+      {"S>.\n..1", "", 1},  // nor round a corner
+      {"1<S#.1", "", 1},    // the arrow carries on to a tile; the gap stops the walk
+      {"ST..T1", "", 0},    // the teleporter bridges the gap
+      {"S*..*1", "", 0},    // solid ends work as the teleporter does
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.rows);

@@ -224,7 +224,8 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
           "open moves where one loses the level. *Dead*: share of reachable positions from which the "
           "level is lost. *Horizon*: most tile visits a fatal mistake on the route allows before it "
           "shows (no move left, or a fall). *Seen*: the same until the loss can be seen, a tile cut off "
-          "for good (the game greys it) or no move left. *Forced*: longest run of moves with no other open move. *Rest*: longest stretch of "
+          "for good (the game greys it) or no move left. *Forced*: longest run of moves with no other open move. "
+          "*Rest*: longest stretch of "
           "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
           "*Traps*: the losing open moves at the decisions (a choice among three with two losing counts "
           "two). *Trap %%*: of the moves open from positions that can still be won, the share that "
@@ -261,12 +262,12 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
         steps.push_back(g.steps);
         diff.push_back(g.difficulty);
       }
-      fprintf(
-          f,
-          "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s %.2f |\n",
-          r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec, dead,
-          traps, share, hor, seen, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif, r->alike.c_str(),
-          r->likeness);
+      fprintf(f,
+              "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s "
+              "%.2f |\n",
+              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec,
+              dead, traps, share, hor, seen, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif,
+              r->alike.c_str(), r->likeness);
     }
     fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f", correlation(steps, diff));
     if (steps.size() < lv.size()) fprintf(f, " (the %zu levels searched in full)", steps.size());
@@ -282,8 +283,8 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
 // Where the route's late-showing mistakes are: the point, the fatal move and its horizon.
 void explain_row(const Row &r, int above) {
   if (!r.ok) return;
-  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d, seen %d\n", r.name.c_str(),
-         r.title.c_str(), r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon, r.fg.seen);
+  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d, seen %d\n", r.name.c_str(), r.title.c_str(),
+         r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon, r.fg.seen);
   for (const Mistake &m : r.fg.mistakes)
     if (m.horizon > above)
       printf("  after %d moves (%s) %c shows after %d visits (seen after %d)\n", m.point,
