@@ -1,5 +1,5 @@
 // Tile sheets: the hand-drawn tiles of tiles.txt placed on the sheet with the robot's fall
-// and strides from robot.txt and the dissolve recoloured for the set.
+// and cheer from robot.txt and the dissolve recoloured for the set.
 #include <algorithm>
 
 #include "pictures.h"
@@ -90,12 +90,8 @@ Image make_tiles(int set, const std::map<std::string, Image> &art) {
   for (int i = 0; i < 9; i++) blit_all(img, 16 * i, 16, tile(row1[i]), false);
   // row 2: the robot's fall, ending in a puff of dust that stays on screen
   for (int f = 0; f < 9; f++) blit_all(img, 16 * f, 32, art.at("zibo-fall-" + std::to_string(f)), false);
-  // row 3: the dissolve, then the robot's strides in the order of its facings and its cheer
+  // row 3: the dissolve, then the robot's cheer (his strides are on the robot sheet)
   for (int f = 0; f < 4; f++) blit_all(img, 16 * f, 48, crumble(art, prefix, tile("single"), f), false);
-  blit_all(img, 64, 48, art.at("zibo-walk-down"), false);
-  blit_all(img, 80, 48, art.at("zibo-walk-up"), false);
-  blit_all(img, 96, 48, art.at("zibo-walk-left"), false);
-  blit_all(img, 112, 48, mirrored(art.at("zibo-walk-left")), false);
   blit_all(img, 128, 48, art.at("zibo-cheer"), false);
   return img;
 }
