@@ -236,8 +236,8 @@ TEST(PictureRules, RobotSheetHoldsRimmedFacingsAndTwoStridesEach) {
   }
 }
 
-// The cheer in the tile sheets' spare cell (row 3, column 8) is the robot, outlined, clear of
-// the cell's sides and bottom.
+// The cheer in the tile sheets' spare cell (row 3, column 8) is the robot, outlined and
+// rimmed like his sheet, with nothing but the rim on the cell's sides and bottom.
 TEST(PictureRules, TileSheetsCarryTheRobotsCheer) {
   uint32_t outline = pictures().at("zibo-anim").get(7, 2);
   for (int set = 0; set < 3; set++) {
@@ -248,7 +248,7 @@ TEST(PictureRules, TileSheetsCarryTheRobotsCheer) {
       for (int x = 0; x < 16; x++) {
         uint32_t p = tiles.get(128 + x, 48 + y);
         if (x == 0 || x == 15 || y == 15) {
-          EXPECT_EQ(p, KEY) << x << "," << y;
+          EXPECT_TRUE(p == KEY || p == ROBOT_RIM) << x << "," << y;
         }
         drawn += p != KEY;
         ink += p == outline;

@@ -80,10 +80,20 @@ Image mirrored(const Image &src) {
   return out;
 }
 
+Image rimmed(const Image &src) {
+  Image out = src;
+  for (int y = 0; y < src.h; y++)
+    for (int x = 0; x < src.w; x++)
+      if (src.get(x, y) == KEY && (src.get(x + 1, y) != KEY || src.get(x - 1, y) != KEY || src.get(x, y + 1) != KEY ||
+                                   src.get(x, y - 1) != KEY))
+        out.set(x, y, ROBOT_RIM);
+  return out;
+}
+
 // The robot sheet: row 0 the four facings standing (also the lives), rows 1 and 2 the two
 // strides of each facing, all in the order down, up, left, right (right is left mirrored).
-// Every frame gets a light rim round its outline, so the robot stands off dark and grey
-// tiles alike; the outline keeps him apart from the light ones.
+// Every frame is rimmed, so the robot stands off dark and grey tiles alike; the outline
+// keeps him apart from the light ones.
 Image make_robot(const std::map<std::string, Image> &art) {
   Image img(64, 48);
   const char *rows[3][3] = {{"zibo-down", "zibo-up", "zibo-left"},
@@ -92,19 +102,11 @@ Image make_robot(const std::map<std::string, Image> &art) {
   for (int r = 0; r < 3; r++) {
     for (int i = 0; i < 3; i++) {
       auto it = art.find(rows[r][i]);
-      if (it != art.end()) blit_all(img, 16 * i, 16 * r, it->second, false);
+      if (it != art.end()) blit_all(img, 16 * i, 16 * r, rimmed(it->second), false);
     }
     auto left = art.find(rows[r][2]);
-    if (left != art.end()) blit_all(img, 48, 16 * r, mirrored(left->second), false);
+    if (left != art.end()) blit_all(img, 48, 16 * r, rimmed(mirrored(left->second)), false);
   }
-  const Image drawn = img;
-  for (int y = 0; y < 48; y++)
-    for (int x = 0; x < 64; x++) {
-      if (drawn.get(x, y) != KEY) continue;
-      // neighbours in the same frame only
-      auto in = [&](int u, int v) { return u / 16 == x / 16 && v / 16 == y / 16 && drawn.get(u, v) != KEY; };
-      if (in(x + 1, y) || in(x - 1, y) || in(x, y + 1) || in(x, y - 1)) img.set(x, y, ROBOT_RIM);
-    }
   return img;
 }
 

@@ -88,10 +88,14 @@ Image make_tiles(int set, const std::map<std::string, Image> &art) {
   const char *row1[9] = {"arrow-up",     "arrow-down",   "arrow-left",   "arrow-right", "teleporter-0",
                          "teleporter-0", "teleporter-1", "teleporter-2", "teleporter-3"};
   for (int i = 0; i < 9; i++) blit_all(img, 16 * i, 16, tile(row1[i]), false);
-  // row 2: the robot's fall, ending in a puff of dust that stays on screen
-  for (int f = 0; f < 9; f++) blit_all(img, 16 * f, 32, art.at("zibo-fall-" + std::to_string(f)), false);
+  // row 2: the robot's fall, rimmed like his sheet while he is still himself, ending in a
+  // puff of dust that stays on screen
+  for (int f = 0; f < 9; f++) {
+    const Image &frame = art.at("zibo-fall-" + std::to_string(f));
+    blit_all(img, 16 * f, 32, f < 6 ? rimmed(frame) : frame, false);
+  }
   // row 3: the dissolve, then the robot's cheer (his strides are on the robot sheet)
   for (int f = 0; f < 4; f++) blit_all(img, 16 * f, 48, crumble(art, prefix, tile("single"), f), false);
-  blit_all(img, 128, 48, art.at("zibo-cheer"), false);
+  blit_all(img, 128, 48, rimmed(art.at("zibo-cheer")), false);
   return img;
 }
