@@ -1,5 +1,5 @@
-// The robot's picture in play: standing, it shows its facing from the robot sheet; mid-move,
-// its stride from the tile sheet's spare cells.
+// The robot's picture in play: standing, it shows its facing from the robot sheet's row 0;
+// mid-move, one of its two strides (rows 1 and 2), the other one on the next cell.
 #include <gtest/gtest.h>
 
 #include "game_harness.h"
@@ -7,19 +7,17 @@
 
 namespace {
 
-// Stand-in sheets: each facing's standing cell and each stride cell in a colour of its own.
+// Stand-in robot sheet: each facing's standing cell and stride cells in a colour of its own.
 class GameSprite : public ::testing::Test {
  protected:
   void SetUp() override {
     gh::reset_state();
-    anim = make_surface(64, 16, 0);
+    anim = make_surface(64, 48, 0);
     tiles = make_surface(144, 64, 0);
-    for (int f = 0; f < 4; f++)
-      for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) {
-          set_pixel(anim, 16 * f + x, y, Uint16(0x1000 + f));
-          set_pixel(tiles, 16 * (ROBOT_STRIDE_COL + f) + x, 48 + y, Uint16(0x2000 + f));
-        }
+    for (int row = 0; row < 3; row++)
+      for (int f = 0; f < 4; f++)
+        for (int y = 0; y < 16; y++)
+          for (int x = 0; x < 16; x++) set_pixel(anim, 16 * f + x, 16 * row + y, Uint16(0x1000 * (row + 1) + f));
     for (int32_t &e : explosions) e = -1;
   }
   void TearDown() override {
@@ -30,21 +28,25 @@ class GameSprite : public ::testing::Test {
   }
 };
 
-TEST_F(GameSprite, RobotStridesMidMoveAndStandsOtherwise) {
+TEST_F(GameSprite, RobotWalksInAlternateStridesAndStandsOtherwise) {
   struct Case {
-    int move, step, facing;
+    int move, step, facing, cx, cy;
     Uint16 want;
   } cases[] = {
-      {-1, 0, FACE_LEFT, 0x1000 + FACE_LEFT},         // standing
-      {FACE_LEFT, 0, FACE_LEFT, 0x1000 + FACE_LEFT},  // the move's first frame
-      {FACE_LEFT, 2, FACE_LEFT, 0x2000 + FACE_LEFT},    {FACE_DOWN, 1, FACE_DOWN, 0x2000 + FACE_DOWN},
-      {FACE_UP, 3, FACE_UP, 0x2000 + FACE_UP},          {FACE_RIGHT, 3, FACE_RIGHT, 0x2000 + FACE_RIGHT},
-      {FACE_RIGHT, 4, FACE_RIGHT, 0x1000 + FACE_RIGHT},  // landing
+      {-1, 0, FACE_LEFT, 3, 3, 0x1000 + FACE_LEFT},         // standing
+      {FACE_LEFT, 0, FACE_LEFT, 3, 3, 0x1000 + FACE_LEFT},  // the move's first frame
+      {FACE_LEFT, 2, FACE_LEFT, 4, 3, 0x3000 + FACE_LEFT},  // a stride on an odd cell...
+      {FACE_LEFT, 2, FACE_LEFT, 3, 3, 0x2000 + FACE_LEFT},  // ...the other on the next one
+      {FACE_DOWN, 1, FACE_DOWN, 5, 5, 0x2000 + FACE_DOWN},    {FACE_DOWN, 1, FACE_DOWN, 5, 6, 0x3000 + FACE_DOWN},
+      {FACE_UP, 3, FACE_UP, 2, 7, 0x3000 + FACE_UP},          {FACE_RIGHT, 3, FACE_RIGHT, 8, 2, 0x2000 + FACE_RIGHT},
+      {FACE_RIGHT, 4, FACE_RIGHT, 8, 2, 0x1000 + FACE_RIGHT},  // passing
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(testing::Message() << "move " << c.move << " step " << c.step);
+    SCOPED_TRACE(testing::Message() << "move " << c.move << " step " << c.step << " cell " << c.cx << "," << c.cy);
     engine_state.move = c.move;
     engine_state.step = c.step;
+    engine_state.cx = c.cx;
+    engine_state.cy = c.cy;
     dir = c.facing;
     px = 100;
     py = 100;

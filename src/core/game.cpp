@@ -258,11 +258,10 @@ void draw_play_frame(void) {
   plat_fill(screen, 0);
   draw_map(screen);
   drawPic(screen, 0, 0, 320, 48, top, 0, 0, 320, 48);
-  // mid-move the robot is in stride: the tile sheet's row 3 holds a stride per facing
-  if (at.move >= 0 && at.step >= 1 && at.step <= 3 && dir >= 0 && dir < 4)
-    drawPic(screen, px, py, 16, 16, tiles, 16 * (ROBOT_STRIDE_COL + dir), 48, 16, 16);
-  else
-    drawPic(screen, px, py, 16, 16, anim, 16 * dir, 0, 16, 16);
+  // Mid-move the robot walks: a stride (robot sheet row 1 or 2) for the move's first frames,
+  // then it stands as it passes; the stride alternates from cell to cell, so the legs swap.
+  int stride = at.move >= 0 && at.step >= 1 && at.step <= 3 ? 1 + ((at.cx + at.cy) & 1) : 0;
+  drawPic(screen, px, py, 16, 16, anim, 16 * dir, 16 * stride, 16, 16);
   draw_explosions();
   show_text();
 }

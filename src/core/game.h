@@ -12,9 +12,8 @@ struct SDL_Surface;
 #define DISSOLVE_SLOTS 16
 #define EXPLOSION_SLOTS 8
 
-// Spare cells of the tile sheets' row 3 (y 48): the robot's stride in each facing from this
-// column on (down, up, left, right), and its cheer when a level is won.
-#define ROBOT_STRIDE_COL 4
+// Spare cell of the tile sheets' row 3 (y 48): the robot's cheer when a level is won. His
+// strides are on the robot sheet, rows 1 and 2.
 #define ROBOT_CHEER_COL 8
 
 // Sequence kinds of aktion.

@@ -11,6 +11,7 @@
 #include "built_pictures.h"
 #include "gfxset.h"
 #include "image.h"
+#include "pictures.h"
 #include "themes.h"
 
 namespace {
@@ -187,37 +188,73 @@ TEST(PictureRules, BackgroundPatternsAreShadedInFourSteps) {
   }
 }
 
-// The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
-// of its facings and its cheer in row 3) are the robot itself, outlined, on a transparent
-// ground clear at the sides and the bottom (a stride may bob up a pixel); the strides differ
-// plainly from the standing facings of the robot sheet.
-TEST(PictureRules, TileSheetsCarryTheRobotsInPlayFrames) {
+// The robot sheet: the four facings standing (row 0) and in two strides (rows 1 and 2). Each
+// frame is the robot, outlined and rimmed: every pixel on its silhouette's edge is the light
+// rim, which stays a thin line. A stride differs plainly from the standing picture and from
+// the other stride, so the legs move as he walks.
+TEST(PictureRules, RobotSheetHoldsRimmedFacingsAndTwoStridesEach) {
   const Image &robot = pictures().at("zibo-anim");
+  ASSERT_EQ(robot.w, 64);
+  ASSERT_EQ(robot.h, 48);
   uint32_t outline = robot.get(7, 2);
-  for (int set = 0; set < 3; set++) {
-    const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
-    const int cells[5][2] = {{64, 48}, {80, 48}, {96, 48}, {112, 48}, {128, 48}};
-    for (auto &c : cells) {
-      SCOPED_TRACE("set " + std::to_string(set) + " cell " + std::to_string(c[0]) + "," + std::to_string(c[1]));
-      int drawn = 0, ink = 0;
+  // outside its cell a frame has no edge (a stride bobbing up to row 0 loses its rim there)
+  auto cell = [&](int x0, int y0, int x, int y) {
+    return x < 0 || y < 0 || x > 15 || y > 15 ? outline : robot.get(x0 + x, y0 + y);
+  };
+  for (int row = 0; row < 3; row++)
+    for (int dir = 0; dir < 4; dir++) {
+      SCOPED_TRACE("row " + std::to_string(row) + " facing " + std::to_string(dir));
+      const int x0 = 16 * dir, y0 = 16 * row;
+      int drawn = 0, ink = 0, rim = 0;
       for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-          uint32_t p = tiles.get(c[0] + x, c[1] + y);
-          if (x == 0 || x == 15 || y == 15) {
-            EXPECT_EQ(p, KEY) << x << "," << y;
-          }
-          drawn += p != KEY;
+          uint32_t p = cell(x0, y0, x, y);
+          if (p == KEY) continue;
+          drawn++;
           ink += p == outline;
+          bool edge = cell(x0, y0, x + 1, y) == KEY || cell(x0, y0, x - 1, y) == KEY || cell(x0, y0, x, y + 1) == KEY ||
+                      cell(x0, y0, x, y - 1) == KEY;
+          if (edge) {
+            ASSERT_EQ(p, ROBOT_RIM) << x << "," << y;
+          }
+          rim += p == ROBOT_RIM;
         }
-      EXPECT_GT(drawn, 60);
+      EXPECT_GT(drawn, 100);
       EXPECT_GT(ink, 30);
+      EXPECT_LT(rim, drawn / 2) << "a rim, not a blob";
     }
-    for (int dir = 0; dir < 4; dir++) {
-      int differ = 0;
-      for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) differ += tiles.get(64 + 16 * dir + x, 48 + y) != robot.get(16 * dir + x, y);
-      EXPECT_GE(differ, 12) << "stride " << dir;
-    }
+  auto differ = [&](int dir, int r1, int r2) {
+    int n = 0;
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) n += robot.get(16 * dir + x, 16 * r1 + y) != robot.get(16 * dir + x, 16 * r2 + y);
+    return n;
+  };
+  for (int dir = 0; dir < 4; dir++) {
+    EXPECT_GE(differ(dir, 0, 1), 12) << "first stride " << dir;
+    EXPECT_GE(differ(dir, 0, 2), 12) << "second stride " << dir;
+    EXPECT_GE(differ(dir, 1, 2), 8) << "strides alike " << dir;
+  }
+}
+
+// The cheer in the tile sheets' spare cell (row 3, column 8) is the robot, outlined and
+// rimmed like his sheet, with nothing but the rim on the cell's sides and bottom.
+TEST(PictureRules, TileSheetsCarryTheRobotsCheer) {
+  uint32_t outline = pictures().at("zibo-anim").get(7, 2);
+  for (int set = 0; set < 3; set++) {
+    const Image &tiles = pictures().at("zibo-tiles-" + std::to_string(set));
+    SCOPED_TRACE("set " + std::to_string(set));
+    int drawn = 0, ink = 0;
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) {
+        uint32_t p = tiles.get(128 + x, 48 + y);
+        if (x == 0 || x == 15 || y == 15) {
+          EXPECT_TRUE(p == KEY || p == ROBOT_RIM) << x << "," << y;
+        }
+        drawn += p != KEY;
+        ink += p == outline;
+      }
+    EXPECT_GT(drawn, 60);
+    EXPECT_GT(ink, 30);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "built_pictures.h"
 #include "gfxset.h"
 #include "image.h"
+#include "pictures.h"
 
 namespace {
 
@@ -154,7 +155,9 @@ TEST(Readability, PaletteSourceIsReadStrictly) {
 
 // Every tile face at 3:1 or more against the lightest pixel of every background pattern
 // (all 128 of each theme's sheet, so any level's pattern is covered for any set), and the robot's outline at 3:1
-// or more against every tile face the robot can stand on.
+// or more against every tile face the robot can stand on, in every frame of his sheet (the
+// outline is one colour throughout). His light rim stands at 3:1 or more against the outline
+// and every background, so a dark or grey tile under him cannot swallow him.
 TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) {
   uint32_t lightest = 0;
   for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
@@ -166,6 +169,13 @@ TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) 
   const Image &robot = pictures().at("zibo-anim");
   uint32_t outline = robot.get(7, 2);  // the antenna's stem, drawn in the outline colour
   ASSERT_LT(luminance(outline), 0.02);
+  for (int y = 0; y < robot.h; y++)
+    for (int x = 0; x < robot.w; x++)
+      if (robot.get(x, y) != KEY && luminance(robot.get(x, y)) < 0.02) {
+        ASSERT_EQ(robot.get(x, y), outline) << "robot sheet " << x << "," << y;
+      }
+  EXPECT_GE(contrast(ROBOT_RIM, outline), 3.0);
+  EXPECT_GE(contrast(ROBOT_RIM, lightest), 3.0);
   for (int set = 0; set < 3; set++) {
     const Image &tiles = pictures().at(set_name(set));
     for (auto cell : face_cells()) {

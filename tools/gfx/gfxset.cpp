@@ -26,9 +26,10 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   if (!parse_palette(src.text[3], src.name[3], pal, err)) return false;
   if (!parse_glyphs(src.text[0], src.name[0], glyphs, err)) return false;
   if (!parse_art(src.text[1], src.name[1], art, err)) return false;
-  for (const char *need : {"zibo-down", "zibo-up", "zibo-left", "zibo-walk-down", "zibo-walk-up", "zibo-walk-left",
-                           "zibo-cheer", "zibo-fall-0", "zibo-fall-1", "zibo-fall-2", "zibo-fall-3", "zibo-fall-4",
-                           "zibo-fall-5", "zibo-fall-6", "zibo-fall-7", "zibo-fall-8"})
+  for (const char *need :
+       {"zibo-down", "zibo-up", "zibo-left", "zibo-walk-down", "zibo-walk-up", "zibo-walk-left", "zibo-walk2-down",
+        "zibo-walk2-up", "zibo-walk2-left", "zibo-cheer", "zibo-fall-0", "zibo-fall-1", "zibo-fall-2", "zibo-fall-3",
+        "zibo-fall-4", "zibo-fall-5", "zibo-fall-6", "zibo-fall-7", "zibo-fall-8"})
     if (!art.count(need) || art[need].w != 16 || art[need].h != 16) {
       err = std::string("robot.txt lacks a 16 x 16 picture ") + need;
       return false;

@@ -80,15 +80,33 @@ Image mirrored(const Image &src) {
   return out;
 }
 
+Image rimmed(const Image &src) {
+  Image out = src;
+  for (int y = 0; y < src.h; y++)
+    for (int x = 0; x < src.w; x++)
+      if (src.get(x, y) == KEY && (src.get(x + 1, y) != KEY || src.get(x - 1, y) != KEY || src.get(x, y + 1) != KEY ||
+                                   src.get(x, y - 1) != KEY))
+        out.set(x, y, ROBOT_RIM);
+  return out;
+}
+
+// The robot sheet: row 0 the four facings standing (also the lives), rows 1 and 2 the two
+// strides of each facing, all in the order down, up, left, right (right is left mirrored).
+// Every frame is rimmed, so the robot stands off dark and grey tiles alike; the outline
+// keeps him apart from the light ones.
 Image make_robot(const std::map<std::string, Image> &art) {
-  Image img(64, 16);
-  const char *names[3] = {"zibo-down", "zibo-up", "zibo-left"};
-  for (int i = 0; i < 3; i++) {
-    auto it = art.find(names[i]);
-    if (it != art.end()) blit_all(img, 16 * i, 0, it->second, false);
+  Image img(64, 48);
+  const char *rows[3][3] = {{"zibo-down", "zibo-up", "zibo-left"},
+                            {"zibo-walk-down", "zibo-walk-up", "zibo-walk-left"},
+                            {"zibo-walk2-down", "zibo-walk2-up", "zibo-walk2-left"}};
+  for (int r = 0; r < 3; r++) {
+    for (int i = 0; i < 3; i++) {
+      auto it = art.find(rows[r][i]);
+      if (it != art.end()) blit_all(img, 16 * i, 16 * r, rimmed(it->second), false);
+    }
+    auto left = art.find(rows[r][2]);
+    if (left != art.end()) blit_all(img, 48, 16 * r, rimmed(mirrored(left->second)), false);
   }
-  auto left = art.find("zibo-left");
-  if (left != art.end()) blit_all(img, 48, 0, mirrored(left->second), false);
   return img;
 }
 

@@ -30,7 +30,12 @@ Image make_tiles(int set, const std::map<std::string, Image> &art);
 Image make_textures(const std::map<std::string, Image> &art, int theme);
 // The picture mirrored left to right.
 Image mirrored(const Image &src);
-// Robot sheet, 64 x 16: down, up, left, right; built from the art sources.
+// Light rim drawn round the robot's frames.
+const uint32_t ROBOT_RIM = 0xC8D0E0;
+// The picture with a 1-pixel rim of ROBOT_RIM round what it draws, inside its own size.
+Image rimmed(const Image &src);
+// Robot sheet, 64 x 48: down, up, left, right standing (row 0) and in their two strides
+// (rows 1 and 2), rimmed; built from the art sources.
 Image make_robot(const std::map<std::string, Image> &art);
 // Raster overlay, 16 x 16, with magenta holes.
 Image make_raster();

@@ -1,5 +1,5 @@
 // Tile sheets: the hand-drawn tiles of tiles.txt placed on the sheet with the robot's fall
-// and strides from robot.txt and the dissolve recoloured for the set.
+// and cheer from robot.txt and the dissolve recoloured for the set.
 #include <algorithm>
 
 #include "pictures.h"
@@ -7,8 +7,12 @@
 namespace {
 
 // The dissolve frame f of tiles.txt's crumble, recoloured with a set's single tile: its
-// lightest colour, its face, its shade and its darkest, in the stand-ins' order.
-Image crumble(const std::map<std::string, Image> &art, const Image &tile, int f) {
+// lightest colour, its face, its shade and its darkest, in the stand-ins' order. A set may
+// draw a frame of its own (tilesN-crumble-F); a set whose tiles are outlined (a near-black
+// corner) outlines the chunks too, so they look like the tile they broke from.
+Image crumble(const std::map<std::string, Image> &art, const std::string &prefix, const Image &tile, int f) {
+  auto own = art.find(prefix + "crumble-" + std::to_string(f));
+  if (own != art.end()) return own->second;
   Image img = art.at("crumble-" + std::to_string(f));
   std::map<uint32_t, int> count;
   for (int y = 0; y < 16; y++)
@@ -32,6 +36,17 @@ Image crumble(const std::map<std::string, Image> &art, const Image &tile, int f)
     for (int x = 0; x < 16; x++)
       for (int k = 0; k < 4; k++)
         if (img.get(x, y) == stand_in[k]) img.set(x, y, role[k]);
+  uint32_t corner = tile.get(0, 0);
+  if (corner != KEY && lum(corner) < 80) {
+    Image chunks = img;
+    for (int y = 0; y < 16; y++)
+      for (int x = 0; x < 16; x++) {
+        if (chunks.get(x, y) != KEY) continue;
+        bool near = chunks.get(x + 1, y) != KEY || chunks.get(x - 1, y) != KEY || chunks.get(x, y + 1) != KEY ||
+                    chunks.get(x, y - 1) != KEY;
+        if (near) img.set(x, y, corner);
+      }
+  }
   return img;
 }
 
@@ -73,14 +88,14 @@ Image make_tiles(int set, const std::map<std::string, Image> &art) {
   const char *row1[9] = {"arrow-up",     "arrow-down",   "arrow-left",   "arrow-right", "teleporter-0",
                          "teleporter-0", "teleporter-1", "teleporter-2", "teleporter-3"};
   for (int i = 0; i < 9; i++) blit_all(img, 16 * i, 16, tile(row1[i]), false);
-  // row 2: the robot's fall, ending in a puff of dust that stays on screen
-  for (int f = 0; f < 9; f++) blit_all(img, 16 * f, 32, art.at("zibo-fall-" + std::to_string(f)), false);
-  // row 3: the dissolve, then the robot's strides in the order of its facings and its cheer
-  for (int f = 0; f < 4; f++) blit_all(img, 16 * f, 48, crumble(art, tile("single"), f), false);
-  blit_all(img, 64, 48, art.at("zibo-walk-down"), false);
-  blit_all(img, 80, 48, art.at("zibo-walk-up"), false);
-  blit_all(img, 96, 48, art.at("zibo-walk-left"), false);
-  blit_all(img, 112, 48, mirrored(art.at("zibo-walk-left")), false);
-  blit_all(img, 128, 48, art.at("zibo-cheer"), false);
+  // row 2: the robot's fall, rimmed like his sheet while he is still himself, ending in a
+  // puff of dust that stays on screen
+  for (int f = 0; f < 9; f++) {
+    const Image &frame = art.at("zibo-fall-" + std::to_string(f));
+    blit_all(img, 16 * f, 32, f < 6 ? rimmed(frame) : frame, false);
+  }
+  // row 3: the dissolve, then the robot's cheer (his strides are on the robot sheet)
+  for (int f = 0; f < 4; f++) blit_all(img, 16 * f, 48, crumble(art, prefix, tile("single"), f), false);
+  blit_all(img, 128, 48, rimmed(art.at("zibo-cheer")), false);
   return img;
 }
