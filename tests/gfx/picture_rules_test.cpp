@@ -187,6 +187,39 @@ TEST(PictureRules, BackgroundPatternsAreShadedInFourSteps) {
   }
 }
 
+// The painted backdrops: each repeats seamlessly (its pad is the start again, so the scroll
+// never jumps), stays in the ground band of value, and is a place, not a flat field: every
+// band of every theme is painted in five or more steps and differs from its neighbours.
+TEST(PictureRules, BackdropsAreSeamlessDarkPlaces) {
+  const int w = 320, h = 208, pad = 16;
+  for (const char *sheet : {"zibo-backdrop", "zibo-backdrop2", "zibo-backdrop3"}) {
+    const Image &img = pictures().at(sheet);
+    ASSERT_EQ(img.w, w + pad);
+    ASSERT_EQ(img.h, 4 * (h + pad));
+    for (int band = 0; band < 4; band++) {
+      SCOPED_TRACE(std::string(sheet) + " band " + std::to_string(band));
+      const int oy = band * (h + pad);
+      int seams = 0;
+      std::map<uint32_t, int> steps;
+      for (int y = 0; y < h + pad; y++)
+        for (int x = 0; x < w + pad; x++) {
+          uint32_t c = img.get(x, oy + y);
+          seams += c != img.get(x % w, oy + y % h);
+          steps[c]++;
+          EXPECT_LE(luminance(c), 0.03) << std::hex << c << " at " << std::dec << x << "," << y;
+        }
+      EXPECT_EQ(seams, 0);
+      EXPECT_GE(steps.size(), 5u);
+      if (band > 0) {
+        int same = 0;
+        for (int y = 0; y < h; y++)
+          for (int x = 0; x < w; x++) same += img.get(x, oy + y) == img.get(x, oy - (h + pad) + y);
+        EXPECT_LT(same, w * h / 2) << "looks like the band before";
+      }
+    }
+  }
+}
+
 // The robot's in-play frames kept in the tile sheets' spare cells (its strides in the order
 // of its facings and its cheer in row 3) are the robot itself, outlined, on a transparent
 // ground clear at the sides and the bottom (a stride may bob up a pixel); the strides differ

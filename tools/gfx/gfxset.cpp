@@ -4,6 +4,7 @@
 #include <map>
 
 #include "art.h"
+#include "backdrops.h"
 #include "fonts.h"
 #include "pictures.h"
 #include "themes.h"
@@ -72,6 +73,9 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   out.emplace_back("zibo-texturen", make_textures(art, 0));
   out.emplace_back("zibo-texturen2", make_textures(art, 1));
   out.emplace_back("zibo-texturen3", make_textures(art, 2));
+  out.emplace_back("zibo-backdrop", make_backdrops(0));
+  out.emplace_back("zibo-backdrop2", make_backdrops(1));
+  out.emplace_back("zibo-backdrop3", make_backdrops(2));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));
