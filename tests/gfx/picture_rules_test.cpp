@@ -101,6 +101,21 @@ TEST(PictureRules, EveryTextOnTheTitlePictureStaysInsideThePanelOnEveryTheme) {
   }
 }
 
+// Beside the title panel's side rims (x 0 to 3 and 316 to 319, below its top rim) the scene
+// is dimmed as it is under the panel: a bright shape cut by the rim would stick out at the
+// screen's edge like a notch.
+TEST(PictureRules, TitleSceneBesideThePanelIsDimmedLikeUnderIt) {
+  for (int t = 0; t < 3; t++) {
+    const Image &img = pictures().at("zibo-title" + suffix(t));
+    double beside = 0, under = 0;
+    for (int y = 108; y < 240; y++) {
+      for (int x : {0, 1, 2, 3, 316, 317, 318, 319}) beside = std::max(beside, luminance(img.get(x, y)));
+      for (int x = 8; x < 312; x++) under = std::max(under, luminance(img.get(x, y)));
+    }
+    EXPECT_LE(beside, under) << "theme " << t;
+  }
+}
+
 TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
   struct Line {
     const char *picture;

@@ -87,7 +87,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     std::string s = suffix[t];
     out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, art["hero-fallen"]));
     out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, art["hero-ready"]));
-    out.emplace_back("zibo-title" + s, make_title(t, glyphs, art["hero-wave"]));
+    // Zibo waves on the night orbit and the sunset, and cheers on the circuit board's chip
+    out.emplace_back("zibo-title" + s, make_title(t, glyphs, art[t == 2 ? "hero-ready" : "hero-wave"]));
     out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, art["hero-sleep"]));
     out.emplace_back("zibo-top" + s, make_top(t, glyphs));
   }
