@@ -62,7 +62,8 @@ struct Clouds {
       double tx = fx - ix, ty = fy - iy;
       tx = tx * tx * (3 - 2 * tx), ty = ty * ty * (3 - 2 * ty);
       auto g = [&](int i, int j) {
-        return v[o][size_t(((j % ny[o]) + ny[o]) % ny[o] * nx[o] + ((i % nx[o]) + nx[o]) % nx[o])];
+        int at = ((j % ny[o]) + ny[o]) % ny[o] * nx[o] + ((i % nx[o]) + nx[o]) % nx[o];
+        return v[o][size_t(at)];
       };
       double a = g(ix, iy) + (g(ix + 1, iy) - g(ix, iy)) * tx,
              b = g(ix, iy + 1) + (g(ix + 1, iy + 1) - g(ix, iy + 1)) * tx;
