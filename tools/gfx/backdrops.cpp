@@ -183,7 +183,7 @@ void paint_sunset(Canvas &cv, int band) {
     for (int x = 0; x < W; x++) {
       double v;
       if (y < hy)
-        v = 0.6 + 2.5 * std::pow(y / double(hy), 1.6) + 0.25 * haze.at(x, y);
+        v = 0.6 + 2.0 * std::pow(y / double(hy), 1.6) + 0.25 * haze.at(x, y);
       else
         v = 2.1 - 1.4 * std::min(1.0, (y - hy) / 70.0);
       cv.level(x, y, v);
@@ -202,9 +202,12 @@ void paint_sunset(Canvas &cv, int band) {
         cv.put(x, y, 4);
         continue;
       }
-      int rel = y - (sy - sr / 3);
-      if (rel > 0 && rel % 7 < 1 + rel / 9) continue;  // stripes widen towards the horizon
-      cv.level(x, y, 4.0 - 0.9 * std::max(0.0, -dy) / sr);
+      int rel = y - (sy - sr * 2 / 3);
+      if (rel > 0 && rel % 7 < 1 + rel / 9) {  // stripes, widening towards the horizon
+        cv.put(x, y, 2);
+        continue;
+      }
+      cv.level(x, y, 4.0 - 0.6 * std::max(0.0, -dy) / sr);
     }
   // the skyline against the glow, in shadow with a few lit windows or a lit ridge
   Rng rng(71 + band);
