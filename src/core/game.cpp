@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/backdrop.h"
 #include "core/fpshelper.h"
 #include "core/main.h"
 #include "core/map_data.h"
@@ -18,6 +19,9 @@
 #include "system/sound.h"
 
 int32_t offx = 0, offy = 0;
+// Scroll position in the painted backdrop (offx and offy are its low four bits) and the
+// level band's backdrop in the theme's sheet.
+int32_t back_x = 0, back_y = 0, back_band = 0;
 int32_t dir = 0;
 int32_t animframe = 0;
 DissolveSlot dissolve[DISSOLVE_SLOTS];
@@ -64,7 +68,15 @@ int is_teleport_end(int x, int y) {
 int cell_sx(int x) { return 16 * (x - 1); }
 int cell_sy(int y) { return 16 * (y + 2); }
 
+// The background under a 16 x 16 cell at screen (x, y), y 32 or below: the window of the
+// band's painted backdrop at the scroll position, one copy (its pad repeats the wrap), or,
+// when the archive has no backdrops, the pattern window as before.
 void draw_background_window(SDL_Surface *dst, int x, int y) {
+  if (backdrops) {
+    int bx = (x + back_x) % BACKDROP_W, by = (y - 32 + back_y) % BACKDROP_H;
+    drawPic(dst, x, y, 16, 16, backdrops, bx, back_band * (BACKDROP_H + BACKDROP_PAD) + by, 16, 16);
+    return;
+  }
   drawPic(dst, x, y, 16, 16, tiles_backcurrent, offx, offy, 16, 16);
 }
 
@@ -473,14 +485,31 @@ void setup_backgroundpattern(void) {
   int row = rand() % 4;
   for (int k = 0; k < 4; k++)
     drawPic(tiles_backcurrent, 16 * (k & 1), 16 * (k >> 1), 16, 16, tiles_back, 16 * col, 16 * row, 16, 16);
+  // the pattern's band of eight columns picks the place; its row, where the view starts
+  back_band = col < 0 ? 0 : col / 8 < BACKDROP_BANDS ? col / 8 : BACKDROP_BANDS - 1;
+  back_x = (row * 80 + offx) % BACKDROP_W;
+  back_y = (row * 48 + offy) % BACKDROP_H;
 }
 
 void draw_map(SDL_Surface *dst) {
+  // the backdrop's position steps with the pattern's offsets, over its whole period
   switch (dir) {
-    case 0: offy = (offy + 1) & 15; break;
-    case 1: offy = (offy - 1) & 15; break;
-    case 2: offx = (offx - 1) & 15; break;
-    case 3: offx = (offx + 1) & 15; break;
+    case 0:
+      offy = (offy + 1) & 15;
+      back_y = (back_y + 1) % BACKDROP_H;
+      break;
+    case 1:
+      offy = (offy - 1) & 15;
+      back_y = (back_y + BACKDROP_H - 1) % BACKDROP_H;
+      break;
+    case 2:
+      offx = (offx - 1) & 15;
+      back_x = (back_x + BACKDROP_W - 1) % BACKDROP_W;
+      break;
+    case 3:
+      offx = (offx + 1) & 15;
+      back_x = (back_x + 1) % BACKDROP_W;
+      break;
     default: break;
   }
   for (int x = 128; x <= 304; x += 16) draw_background_window(dst, x, 32);

@@ -11,7 +11,7 @@
 #include "platform/winksa.h"
 
 SDL_Surface *tiles1, *tiles2, *classic_tiles, *tiles;
-SDL_Surface *tiles_back, *tiles_backcurrent;
+SDL_Surface *tiles_back, *tiles_backcurrent, *backdrops;
 SDL_Surface *font_large, *font_small, *font_medium;
 SDL_Surface *anim, *raster, *scoreboard;
 SDL_Surface *gameover, *letsgo, *zibomenu, *paused, *top;
@@ -138,6 +138,10 @@ void load_newtheme(void) {
       back_theme = gfx_scheme;
     }
   }
+  // the painted backdrops of the theme's places; without them play falls back on the patterns
+  free_picture(&backdrops);
+  snprintf(tmp_string, sizeof tmp_string, "gfx/zibo-backdrop%s", suffix);
+  backdrops = ZIBO_LoadBMP(tmp_string);
 }
 
 void init_zibo(void) {
@@ -183,6 +187,7 @@ void freestuff(void) {
   tiles = nullptr;
   free_picture(&tiles_back);
   free_picture(&tiles_backcurrent);
+  free_picture(&backdrops);
   free_picture(&top);
   free_picture(&font_small);
   free_picture(&font_medium);

@@ -10,6 +10,7 @@ extern SDL_Surface *tiles1, *tiles2, *classic_tiles;  // tile sets: levels 1-24,
 extern SDL_Surface *tiles;                            // tile set in use
 extern SDL_Surface *tiles_back;                       // background pattern sheet
 extern SDL_Surface *tiles_backcurrent;                // 32 x 32 current background tile
+extern SDL_Surface *backdrops;                        // the theme's painted play backdrops, or null
 extern SDL_Surface *font_large, *font_small, *font_medium;
 extern SDL_Surface *anim;                                         // robot frames
 extern SDL_Surface *raster;                                       // 16 x 16 overlay pattern

@@ -86,6 +86,7 @@ const Entry kEntries[] = {
     {"zibo-paused", 320, 240},    {"zibo-top", 320, 48},        {"zibo-title2", 320, 240},  {"zibo-letsgo2", 320, 240},
     {"zibo-gameover2", 320, 240}, {"zibo-paused2", 320, 240},   {"zibo-top2", 320, 48},     {"zibo-title3", 320, 240},
     {"zibo-letsgo3", 320, 240},   {"zibo-gameover3", 320, 240}, {"zibo-paused3", 320, 240}, {"zibo-top3", 320, 48},
+    {"zibo-backdrop", 336, 896}, {"zibo-backdrop2", 336, 896}, {"zibo-backdrop3", 336, 896},
 };
 
 TEST_F(GfxArchive, EveryEntryIsA565PictureOfItsSize) {
@@ -134,9 +135,10 @@ TEST_F(GfxArchive, TopBarIsOpaqueExceptTheBackgroundStrip) {
 
 // Pictures drawn without a colour key, or over last frame's pixels, must not hold magenta.
 TEST_F(GfxArchive, UnkeyedPicturesAndTileFacesHaveNoMagenta) {
-  for (const char *name : {"zibo-title", "zibo-letsgo", "zibo-gameover", "zibo-paused", "zibo-title2", "zibo-letsgo2",
-                           "zibo-gameover2", "zibo-paused2", "zibo-title3", "zibo-letsgo3", "zibo-gameover3",
-                           "zibo-paused3", "zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
+  for (const char *name :
+       {"zibo-title", "zibo-letsgo", "zibo-gameover", "zibo-paused", "zibo-title2", "zibo-letsgo2", "zibo-gameover2",
+        "zibo-paused2", "zibo-title3", "zibo-letsgo3", "zibo-gameover3", "zibo-paused3", "zibo-texturen",
+        "zibo-texturen2", "zibo-texturen3", "zibo-backdrop", "zibo-backdrop2", "zibo-backdrop3"}) {
     SCOPED_TRACE(name);
     Surface s = picture(name);
     ASSERT_TRUE(s);

@@ -102,6 +102,21 @@ TEST(PictureRules, EveryTextOnTheTitlePictureStaysInsideThePanelOnEveryTheme) {
   }
 }
 
+// Beside the title panel's side rims (x 0 to 3 and 316 to 319, below its top rim) the scene
+// is dimmed as it is under the panel: a bright shape cut by the rim would stick out at the
+// screen's edge like a notch.
+TEST(PictureRules, TitleSceneBesideThePanelIsDimmedLikeUnderIt) {
+  for (int t = 0; t < 3; t++) {
+    const Image &img = pictures().at("zibo-title" + suffix(t));
+    double beside = 0, under = 0;
+    for (int y = 108; y < 240; y++) {
+      for (int x : {0, 1, 2, 3, 316, 317, 318, 319}) beside = std::max(beside, luminance(img.get(x, y)));
+      for (int x = 8; x < 312; x++) under = std::max(under, luminance(img.get(x, y)));
+    }
+    EXPECT_LE(beside, under) << "theme " << t;
+  }
+}
+
 TEST(PictureRules, SequenceAndPauseTextsStayInsideTheirPanels) {
   struct Line {
     const char *picture;
@@ -183,6 +198,39 @@ TEST(PictureRules, BackgroundPatternsAreShadedInFourSteps) {
         EXPECT_EQ(cell.size(), 4u) << sheet << " pattern " << k << "," << j;
         if (j == 0) steps = cell;
         EXPECT_EQ(cell, steps) << sheet << " pattern " << k << "," << j << " is not an offset of row 0";
+      }
+    }
+  }
+}
+
+// The painted backdrops: each repeats seamlessly (its pad is the start again, so the scroll
+// never jumps), stays in the ground band of value, and is a place, not a flat field: every
+// band of every theme is painted in five or more steps and differs from its neighbours.
+TEST(PictureRules, BackdropsAreSeamlessDarkPlaces) {
+  const int w = 320, h = 208, pad = 16;
+  for (const char *sheet : {"zibo-backdrop", "zibo-backdrop2", "zibo-backdrop3"}) {
+    const Image &img = pictures().at(sheet);
+    ASSERT_EQ(img.w, w + pad);
+    ASSERT_EQ(img.h, 4 * (h + pad));
+    for (int band = 0; band < 4; band++) {
+      SCOPED_TRACE(std::string(sheet) + " band " + std::to_string(band));
+      const int oy = band * (h + pad);
+      int seams = 0;
+      std::map<uint32_t, int> steps;
+      for (int y = 0; y < h + pad; y++)
+        for (int x = 0; x < w + pad; x++) {
+          uint32_t c = img.get(x, oy + y);
+          seams += c != img.get(x % w, oy + y % h);
+          steps[c]++;
+          EXPECT_LE(luminance(c), 0.03) << std::hex << c << " at " << std::dec << x << "," << y;
+        }
+      EXPECT_EQ(seams, 0);
+      EXPECT_GE(steps.size(), 5u);
+      if (band > 0) {
+        int same = 0;
+        for (int y = 0; y < h; y++)
+          for (int x = 0; x < w; x++) same += img.get(x, oy + y) == img.get(x, oy - (h + pad) + y);
+        EXPECT_LT(same, w * h / 2) << "looks like the band before";
       }
     }
   }

@@ -154,10 +154,11 @@ TEST(Readability, PaletteSourceIsReadStrictly) {
 }
 
 // Every tile face at 3:1 or more against the lightest pixel of every background pattern
-// (all 128 of each theme's sheet, so any level's pattern is covered for any set), and the robot's outline at 3:1
-// or more against every tile face the robot can stand on, in every frame of his sheet (the
-// outline is one colour throughout). His light rim stands at 3:1 or more against the outline
-// and every background, so a dark or grey tile under him cannot swallow him.
+// (all 128 of each theme's sheet, so any level's pattern is covered for any set) and of every
+// painted backdrop, and the robot's outline at 3:1 or more against every tile face the robot
+// can stand on, in every frame of his sheet (the outline is one colour throughout). His light
+// rim stands at 3:1 or more against the outline and every background, so a dark or grey tile
+// under him cannot swallow him.
 TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) {
   uint32_t lightest = 0;
   for (const char *sheet : {"zibo-texturen", "zibo-texturen2", "zibo-texturen3"}) {
@@ -166,6 +167,10 @@ TEST(Readability, TileFacesStandOutFromEveryBackgroundAndTheRobotFromEveryFace) 
       for (int x = 0; x < 512; x++)
         if (luminance(back.get(x, y)) > luminance(lightest)) lightest = back.get(x, y);
   }
+  // and every pixel of the painted backdrops that play draws instead
+  for (const char *sheet : {"zibo-backdrop", "zibo-backdrop2", "zibo-backdrop3"})
+    for (uint32_t p : pictures().at(sheet).px)
+      if (luminance(p) > luminance(lightest)) lightest = p;
   const Image &robot = pictures().at("zibo-anim");
   uint32_t outline = robot.get(7, 2);  // the antenna's stem, drawn in the outline colour
   ASSERT_LT(luminance(outline), 0.02);

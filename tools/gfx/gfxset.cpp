@@ -4,6 +4,7 @@
 #include <map>
 
 #include "art.h"
+#include "backdrops.h"
 #include "fonts.h"
 #include "pictures.h"
 #include "themes.h"
@@ -73,6 +74,9 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
   out.emplace_back("zibo-texturen", make_textures(art, 0));
   out.emplace_back("zibo-texturen2", make_textures(art, 1));
   out.emplace_back("zibo-texturen3", make_textures(art, 2));
+  out.emplace_back("zibo-backdrop", make_backdrops(0));
+  out.emplace_back("zibo-backdrop2", make_backdrops(1));
+  out.emplace_back("zibo-backdrop3", make_backdrops(2));
   out.emplace_back("fontbig", make_font_big(glyphs));
   out.emplace_back("fontsmall", make_font_small(glyphs));
   out.emplace_back("fontmedium", make_font_medium(glyphs));
@@ -84,7 +88,8 @@ bool build_from_sources(const GfxSources &src, std::vector<std::pair<std::string
     std::string s = suffix[t];
     out.emplace_back("zibo-gameover" + s, make_gameover(t, glyphs, art["hero-fallen"]));
     out.emplace_back("zibo-letsgo" + s, make_letsgo(t, glyphs, art["hero-ready"]));
-    out.emplace_back("zibo-title" + s, make_title(t, glyphs, art["hero-wave"]));
+    // Zibo waves on the night orbit and the sunset, and cheers on the circuit board's chip
+    out.emplace_back("zibo-title" + s, make_title(t, glyphs, art[t == 2 ? "hero-ready" : "hero-wave"]));
     out.emplace_back("zibo-paused" + s, make_paused(t, glyphs, art["hero-sleep"]));
     out.emplace_back("zibo-top" + s, make_top(t, glyphs));
   }

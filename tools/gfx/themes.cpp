@@ -155,15 +155,24 @@ Image backdrop(int t, bool title = false, const Boxes &keep = {}) {
       fill_rect(img, ex - 1, ey - 1, 3, 3, shade(c, 60));
       img.set(ex, ey, 0x04140A);
     }
-    for (int i = 0; i < 12; i++) {  // chips
-      int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4;
-      if (hits(keep, x, y - 1, 20, 14, 3)) continue;
-      fill_rect(img, x, y, 20, 12, 0x0A1A10);
-      for (int k = 1; k < 20; k += 3) {
-        img.set(x + k, y - 1, 0x7AA070);
-        img.set(x + k, y + 12, 0x7AA070);
+    for (int i = 0; i < 12; i++) {  // chips, lit from the top left like every other object
+      int x = rng.below(36) * 8 + 4, y = rng.below(26) * 8 + 4, w = i < 4 ? 36 : 20, h = i < 4 ? 20 : 12;
+      if (hits(keep, x - 2, y - 3, w + 5, h + 7, 3)) continue;
+      fill_rect(img, x + 2, y + 2, w, h, 0x05050A);  // its shadow on the board
+      for (int j = 0; j < h; j++)
+        for (int k = 0; k < w; k++) {
+          uint32_t c = (k + j) % 5 == 0 ? 0x0F2612 : 0x0A1A0C;
+          if (j == 0 || k == 0) c = 0x1E5226;
+          if (j == h - 1 || k == w - 1) c = 0x050E06;
+          img.set(x + k, y + j, c);
+        }
+      img.set(x + 3, y + 3, 0x348A3C);  // the notch by pin one
+      for (int k = 2; k < w - 2; k += 3) {
+        fill_rect(img, x + k, y - 2, 2, 2, 0x5CC05C);
+        img.set(x + k + 1, y - 1, 0x348A3C);
+        fill_rect(img, x + k, y + h, 2, 2, 0x348A3C);
+        img.set(x + k, y + h, 0x5CC05C);
       }
-      fill_rect(img, x, y, 20, 1, 0x2A4A30);
     }
     // canopy shade towards the edges and corners, ordered-dithered between the board's
     // colour and the dark, so it stays inside the palette without a hard ring
@@ -258,7 +267,12 @@ static void title_panel(Image &img, const Look &L, int alpha) {
   Image src = img;
   for (int y = 96; y < 240; y++)
     for (int x = 0; x < 320; x++) {
-      if (!in_title_panel(x, y)) continue;
+      if (!in_title_panel(x, y)) {
+        // beside the rim the scene dims as under the panel, so a bright shape cut by the
+        // rim does not stick out at the screen's edge
+        if (y >= 106 && (x < 4 || x > 315)) img.set(x, y, mix(src.get(x, y), L.panel, alpha));
+        continue;
+      }
       // distance to the outside, up to 2: the rim is two pixels wide; the screen's bottom
       // edge is not an outside
       int edge = 3;
@@ -274,15 +288,68 @@ static void title_panel(Image &img, const Look &L, int alpha) {
     }
 }
 
+// A raised trace of the circuit title along a path of straight and 45 degree runs: two
+// pixels wide, lit on its upper edge, ending in a pad with a drilled hole.
+static void raised_trace(Image &img, const std::vector<std::pair<int, int>> &path) {
+  for (size_t i = 0; i + 1 < path.size(); i++) {
+    int x = path[i].first, y = path[i].second, tx = path[i + 1].first, ty = path[i + 1].second;
+    int dx = (tx > x) - (tx < x), dy = (ty > y) - (ty < y);
+    for (;; x += dx, y += dy) {
+      bool upright = dx == 0;
+      img.set(x, y, 0x5CC05C);
+      img.set(upright ? x + 1 : x, upright ? y : y + 1, 0x1E5226);
+      if (x == tx && y == ty) break;
+    }
+  }
+  int ex = path.back().first, ey = path.back().second;
+  fill_rect(img, ex - 2, ey - 2, 5, 5, 0x348A3C);
+  fill_rect(img, ex - 2, ey - 2, 5, 1, 0xA8EC88);
+  fill_rect(img, ex - 2, ey - 2, 1, 5, 0x5CC05C);
+  img.set(ex, ey, 0x05050A);
+}
+
+// The circuit title's place: Zibo stands on the board's big chip, which the main buses feed
+// from the screen's edges, round the lettering.
+static void circuit_title_board(Image &img) {
+  raised_trace(img, {{0, 2}, {305, 2}, {316, 13}, {316, 88}, {313, 88}});
+  raised_trace(img, {{0, 6}, {301, 6}, {311, 16}, {311, 80}});
+  raised_trace(img, {{0, 22}, {8, 30}, {8, 68}, {16, 76}, {16, 91}});
+  raised_trace(img, {{0, 40}, {3, 43}, {3, 91}});
+  // signals running along the top bus
+  for (int x : {40, 132, 226}) fill_rect(img, x, 2, 4, 1, 0xECFFB0);
+  // the chip under Zibo's feet, lit from the top left, pins along its bottom and sides
+  const int cx = 252, cy = 84, cw = 58, ch = 10;
+  fill_rect(img, cx + 2, cy + 2, cw, ch, 0x05050A);
+  for (int j = 0; j < ch; j++)
+    for (int i = 0; i < cw; i++) {
+      uint32_t c = (i + j) % 5 == 0 ? 0x0F2612 : 0x0A1A0C;
+      if (j == 0 || i == 0) c = 0x348A3C;
+      if (j == ch - 1 || i == cw - 1) c = 0x050E06;
+      img.set(cx + i, cy + j, c);
+    }
+  img.set(cx + 3, cy + 3, 0x5CC05C);
+  for (int i = 3; i < cw - 3; i += 4) {
+    fill_rect(img, cx + i, cy + ch, 2, 2, 0x5CC05C);
+    img.set(cx + i + 1, cy + ch + 1, 0x348A3C);
+  }
+  for (int j = 3; j < ch - 2; j += 3) {
+    fill_rect(img, cx - 2, cy + j, 2, 1, 0x5CC05C);
+    fill_rect(img, cx + cw, cy + j, 2, 1, 0x348A3C);
+  }
+}
+
 // Where each theme puts its lettering and its hero: the night orbit keeps Zibo to the right
-// of his name, the sunset grid puts him first, in front of the sun.
+// of his name, the sunset grid puts him first, in front of the sun, and the circuit board
+// stands him on its chip, cheering.
 Image make_title(int t, const GlyphSet &g, const Image &hero) {
   const Look &L = kLooks[t];
   const int word_x[3] = {136, 184, 136}, hero_x[3] = {252, 10, 252};
   // the circuit board runs on under the panel, where the panel dims it to a quiet texture
   Boxes keep = {{word_x[t] - 112, 6, 226, 84}, {hero_x[t], 28, 56, 62}};
   keep.push_back(t == 2 ? Box{0, 90, 320, 18} : Box{0, 92, 320, 148});
+  if (t == 2) keep.push_back({0, 0, 320, 10}), keep.push_back({0, 0, 20, 96}), keep.push_back({246, 0, 74, 100});
   Image img = backdrop(t, true, keep);
+  if (t == 2) circuit_title_board(img);
   LetterStyle st = title_style(L, 9);
   draw_letters_centred(img, word_x[t], 10, g, "ZIBO", st);
   hero_at(img, hero_x[t], 32, hero);
