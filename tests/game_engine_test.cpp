@@ -163,6 +163,22 @@ TEST_F(GameEngine, ArrowOnATeleporterEndPushesAfterTheTeleport) {
   EXPECT_EQ(gh::sfx_count(SFX_BEEP3), 1);
 }
 
+// Walking off the only tile that joins two parts leaves the far part out of reach: the
+// engine marks it as soon as the robot stands, and a new attempt starts with no marks.
+TEST_F(GameEngine, TilesOutOfReachAreMarkedOnceTheRobotStands) {
+  gh::build({"S11#", ".1..", ".1.."});
+  StopAt stop{40};
+  gh::play("RRR", stop.fn());  // over both tiles onto the solid one: the column below is cut off
+  EXPECT_EQ(cut_off[2][2], 1);
+  EXPECT_EQ(cut_off[3][2], 1);
+  EXPECT_EQ(cut_off[1][4], 0);
+  gh::reset_state();
+  gh::build({"S11#", ".1..", ".1.."});
+  StopAt early{40};
+  gh::play("R", early.fn());  // still joined
+  EXPECT_EQ(cut_off[2][2] + cut_off[3][2] + cut_off[1][3], 0);
+}
+
 TEST_F(GameEngine, DoubleTileCracksWhenLeftAndVanishesTheNextTime) {
   gh::build({"S2#", "", "", "", "", "", "", "", "", "", "", "1"});
   int after_crack_type = -1, after_crack_tiles = -1, after_crack_score = -1;

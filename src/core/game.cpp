@@ -37,6 +37,7 @@ const char *EndTexts[] = {"you have done it. your mission~",  "is accomplished. 
 int (*engine_pause)(void) = pause_menu;
 
 EngineState engine_state;
+uint8_t cut_off[MAP_ROWS][MAP_COLS];
 
 namespace {
 
@@ -45,6 +46,12 @@ const int CRACK_PUFF_COL = 6;
 
 // How far the playfield's drop shadow falls, down and to the right, in pixels.
 const int PLAYFIELD_SHADOW = 3;
+
+// The cross on a tile out of reach: a light grey of the palette.
+const uint32_t CUT_OFF_MARK = 0xC8D0E0;
+
+// 1 when a tile vanished since the tiles out of reach were last worked out.
+int reach_dirty = 0;
 
 // The engine's asked-for directions: control bit of each facing.
 const uint32_t FACE_CTRL[4] = {CTRL_DOWN, CTRL_UP, CTRL_LEFT, CTRL_RIGHT};
@@ -107,7 +114,10 @@ void apply_events(const RuleEvents &ev) {
     switch (e.kind) {
       case EV_SOUND: play_sfx(e.a); break;
       case EV_FACE: dir = e.a; break;
-      case EV_DISSOLVE: add_dissolve(e.a, e.b); break;
+      case EV_DISSOLVE:
+        add_dissolve(e.a, e.b);
+        reach_dirty = 1;
+        break;
       case EV_CRACK:
         Map[e.b][e.a].pic_x = 1;
         Map[e.b][e.a].pic_y = 1;
@@ -200,6 +210,21 @@ void time_up(void) {
   plat_trace("timeup %d lives %d score %d", curr_map, Player.lives, Player.score);
 }
 
+// A tile out of reach: two steps darker, with a light "no way" ring over its face (a
+// shape, not a colour, so it reads for every player and unlike any tile's own mark).
+const char *const CUT_OFF_RING[9] = {"...###...", ".##...##.", ".#....##.", "#....#..#", "#...#...#",
+                                     "#..#....#", ".##....#.", ".##...##.", "...###..."};
+
+void draw_cut_off(SDL_Surface *dst, int sx, int sy) {
+  shade_rect(dst, sx + 1, sy + 1, 14, 14, 2);
+  uint32_t mark = plat_map_rgb(dst, CUT_OFF_MARK), ink = plat_map_rgb(dst, 0x05050A);
+  for (int pass = 0; pass < 2; pass++)  // the shadow one pixel down and right, then the ring
+    for (int y = 0; y < 9; y++)
+      for (int x = 0; x < 9; x++)
+        if (CUT_OFF_RING[y][x] == '#')
+          plat_fill_rect(dst, sx + 3 + x + (1 - pass), sy + 3 + y + (1 - pass), 1, 1, pass ? mark : ink);
+}
+
 }  // namespace
 
 void draw_cell(SDL_Surface *dst, int x, int y) {
@@ -226,6 +251,7 @@ void draw_cell(SDL_Surface *dst, int x, int y) {
     if (c.type == TILE_SOLID) row = 1;
   }
   drawPic(dst, sx, sy, 16, 16, tiles, 16 * col, 16 * row, 16, 16);
+  if (cut_off[y][x]) draw_cut_off(dst, sx, sy);
 }
 
 void draw_play_frame(void) {
@@ -269,6 +295,16 @@ void start_attempt(void) {
   at.last_sec = 0xffffffffu;
   at.move = -1;
   at.step = at.stand = at.leave = 0;
+  memset(cut_off, 0, sizeof cut_off);
+  reach_dirty = 0;
+}
+
+// Works out the tiles out of reach once the robot stands after a tile vanished.
+void update_reach(void) {
+  if (!reach_dirty || at.move >= 0) return;
+  RulesGrid grid = play_grid();
+  rules_stranded(&grid, at.cx, at.cy, cut_off);
+  reach_dirty = 0;
 }
 
 // ---- outcome sequences ----
@@ -539,6 +575,7 @@ void engine(void) {
     static RuleEvents events;
     RulesOutcome end = rules_frame(&grid, &at, asked_faces(held), flags, &events);
     apply_events(events);
+    update_reach();
     place_robot();
     switch (end) {
       case RULES_FELL: robot_falls(); return;

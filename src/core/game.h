@@ -82,5 +82,8 @@ struct EngineState : RobotState {
   int leave;          // 1: the attempt ends after this frame
 };
 extern EngineState engine_state;
+// Tiles the robot can no longer reach in this attempt: drawn dimmed and crossed, so a lost
+// level shows at once instead of after the walk to the last tile.
+extern uint8_t cut_off[MAP_ROWS][MAP_COLS];
 
 #endif

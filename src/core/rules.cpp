@@ -136,6 +136,21 @@ void moving_step(const RulesGrid *g, RobotState *r, RuleEvents *ev) {
   if (r->step >= MOVE_FRAMES) arrive(g, r, ev);
 }
 
+// Where a robot arriving on (x, y) comes to stand after teleports and pushes, marking the
+// cells it passes in reach; -1 when it falls or rides an arrow loop.
+int settle(const RulesGrid *g, int x, int y, uint8_t reach[MAP_ROWS][MAP_COLS]) {
+  for (int n = 0; n <= MAP_ROWS * MAP_COLS; n++) {
+    if (!inside(x, y) || type_at(g, x, y) == TILE_EMPTY) return -1;
+    reach[y][x] = 1;
+    if (rules_teleport(g, &x, &y)) reach[y][x] = 1;
+    int d = rules_arrow_face(type_at(g, x, y));
+    if (d < 0 || !inside(x + FACE_DX[d], y + FACE_DY[d])) return y * MAP_COLS + x;
+    x += FACE_DX[d];
+    y += FACE_DY[d];
+  }
+  return -1;
+}
+
 }  // namespace
 
 void rules_record_to_cell(int32_t start, int32_t pic_x, int32_t pic_y, int32_t tele, MapCell *c) {
@@ -239,6 +254,41 @@ int rules_can_start(const RulesGrid *g, const RobotState *r, int face) {
   int tx = r->cx + FACE_DX[face], ty = r->cy + FACE_DY[face];
   if (from == TILE_EMPTY || !inside(tx, ty)) return 0;
   return move_allowed(from, type_at(g, tx, ty), face);
+}
+
+int rules_stranded(const RulesGrid *g, int x, int y, uint8_t cut_off[MAP_ROWS][MAP_COLS]) {
+  // A search over the cells the robot can stand on; tiles never vanish in it, so a tile it
+  // misses is out of reach for good.
+  uint8_t reach[MAP_ROWS][MAP_COLS], stood[MAP_ROWS][MAP_COLS];
+  int queue[MAP_ROWS * MAP_COLS], head = 0, tail = 0;
+  memset(reach, 0, sizeof reach);
+  memset(stood, 0, sizeof stood);
+  memset(cut_off, 0, sizeof(uint8_t) * MAP_ROWS * MAP_COLS);
+  if (inside(x, y)) {
+    reach[y][x] = stood[y][x] = 1;
+    queue[tail++] = y * MAP_COLS + x;
+  }
+  while (head < tail) {
+    int cx = queue[head] % MAP_COLS, cy = queue[head] / MAP_COLS;
+    head++;
+    for (int f = 0; f < 4; f++) {
+      int tx = cx + FACE_DX[f], ty = cy + FACE_DY[f];
+      if (!inside(tx, ty) || type_at(g, tx, ty) == TILE_EMPTY) continue;
+      if (!move_allowed(type_at(g, cx, cy), type_at(g, tx, ty), f)) continue;
+      int at = settle(g, tx, ty, reach);
+      if (at < 0 || stood[at / MAP_COLS][at % MAP_COLS]) continue;
+      stood[at / MAP_COLS][at % MAP_COLS] = 1;
+      queue[tail++] = at;
+    }
+  }
+  int n = 0;
+  for (int cy = 1; cy <= MAP_H; cy++)
+    for (int cx = 1; cx <= MAP_W; cx++)
+      if (counted(type_at(g, cx, cy)) && !reach[cy][cx]) {
+        cut_off[cy][cx] = 1;
+        n++;
+      }
+  return n;
 }
 
 RulesOutcome rules_frame(RulesGrid *g, RobotState *r, int asked, int flags, RuleEvents *ev) {

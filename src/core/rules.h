@@ -89,6 +89,10 @@ int rules_arrow_face(int32_t type);
 int rules_teleport(const RulesGrid *g, int *x, int *y);
 // Type of cell (x, y); cells outside the grid count as empty.
 int32_t rules_type(const RulesGrid *g, int x, int y);
+// Marks in cut_off[y][x] the single and double tiles the robot standing on (x, y) can no
+// longer reach by any moves, pushes and teleports, even if no tile dissolved on the way; the
+// level is then lost, plainly. Returns how many there are.
+int rules_stranded(const RulesGrid *g, int x, int y, uint8_t cut_off[MAP_ROWS][MAP_COLS]);
 // One play frame: the clock's second and the warp chord (flags), the standing step with the
 // directions asked for (FACE_BIT set), or the moving step, the clearing of left tiles and
 // the end checks. Events are appended to ev after clearing it.

@@ -130,6 +130,30 @@ TEST(Rules, MovesFollowTheTileRules) {
   EXPECT_EQ(f, FRAMES_PER_STEP);
 }
 
+// Tiles out of reach for good: the robot's moves, pushes and teleports decide, not distance.
+TEST(Rules, TilesOutOfReachAreCounted) {
+  struct {
+    const char *rows, *extra;
+    int cut_off;
+  } cases[] = {
+      {"S11\n..1", "", 0},  // all joined
+      {"S1.1", "", 1},      // across a gap
+      {"S|1", "", 1},       // a lane refuses the side step
+      {"S\n|\n1", "", 0},   // a lane taken along its axis
+      {"S>.1", "", 1},      // the arrow pushes into the gap, never over it
+      {"S>.\n..1", "", 1},  // nor round a corner
+      {"1<S#.1", "", 1},    // the arrow carries on to a tile; the gap stops the walk
+      {"ST..T1", "", 0},    // the teleporter bridges the gap
+      {"S*..*1", "", 0},    // solid ends work as the teleporter does
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rows);
+    Board b;
+    board_from_level(&b, parse_ok(level(c.rows, "R", c.extra)));
+    EXPECT_EQ(board_stranded(b), c.cut_off);
+  }
+}
+
 TEST(Rules, ReplaysEndTheWayTheEngineWould) {
   struct {
     const char *rows, *extra, *moves;
@@ -271,23 +295,26 @@ TEST(Figures, CentringOfTheTileBox) {
 TEST(Analysis, FiguresOfSmallLevels) {
   struct {
     const char *rows, *moves;
-    int decisions, traps, forced, rest, horizon;
+    int decisions, traps, forced, rest, horizon, seen;
     long states, dead, routes;
     double trap_share;
   } cases[] = {
       // A plain line: the only mistake is stepping back onto the start, and that is no
       // decision; it shows at once, with no tile visited after it. Of the six moves open
       // from winnable positions only that step back loses.
-      {"S1111#", "RRRRR", 0, 0, 3, 4, 0, 6, 1, 1, 1.0 / 6},
+      {"S1111#", "RRRRR", 0, 0, 3, 4, 0, 0, 6, 1, 1, 1.0 / 6},
       // A ring round a start in its middle: two ways round win, the top first loses, but only
       // after the robot has walked most of the ring.
-      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 3, 5, 9, 142, 119, 4, -1},
+      {"#1111\n1..S1\n1111#", "RULLLLDDRRRU", 3, 3, 3, 5, 9, 9, 142, 119, 4, -1},
       // Walking to and fro on solid tiles is no decision either; the one trap is the tail.
-      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 1, 2, 0, 5, 2, 1, -1},
+      {"S##1#\n...1.\n...#.", "RRRDD", 1, 1, 1, 2, 0, 0, 5, 2, 1, -1},
       // Three ways on from the double: only up round the one-way loop wins; right meets the
       // arrow head on, down walks into the tail. One decision with two traps; the tail
       // shows last, after the robot has come back and walked most of the loop.
-      {"..111\n..1.v\nS1211\n..1..\n..#..", "RRUURRDLLDD", 1, 2, 7, 10, 7, 38, 27, 1, -1},
+      {"..111\n..1.v\nS1211\n..1..\n..#..", "RRUURRDLLDD", 1, 2, 7, 10, 7, 7, 38, 27, 1, -1},
+      // A wrong first step walks the whole line before it is stuck, but the tile behind the
+      // start is cut off at the next visit.
+      {"1S1111#", "LRRRRRR", 1, 1, 3, 4, 3, 1, 15, 8, 1, -1},
   };
   for (auto &c : cases) {
     LevelFigures f = level_figures(parse_ok(level(c.rows, c.moves)), 100000);
@@ -304,6 +331,7 @@ TEST(Analysis, FiguresOfSmallLevels) {
     EXPECT_EQ(f.forced_max, c.forced) << c.rows;
     EXPECT_EQ(f.unsafe_max, c.rest) << c.rows;
     EXPECT_EQ(f.horizon, c.horizon) << c.rows;
+    EXPECT_EQ(f.seen, c.seen) << c.rows;
     EXPECT_EQ(f.states, c.states) << c.rows;
     EXPECT_EQ(f.dead, c.dead) << c.rows;
     EXPECT_EQ(f.routes, c.routes) << c.rows;

@@ -39,6 +39,7 @@ struct KeyHash {
 struct Info {
   int16_t win;      // 1 can be won, 0 lost, -1 unknown (the cap was met below it)
   int16_t horizon;  // lost positions: tile visits until the loss shows
+  int16_t seen;     // lost positions: tile visits until a tile is cut off or no move is left
   int32_t routes;   // winning routes from here, capped
   int16_t moves;    // moves open from here (to another position or the win)
   int16_t losing;   // of those, the ones into a lost position
@@ -95,7 +96,7 @@ struct Explorer {
       capped = 1;
       return -1;
     }
-    Info me = {0, 0, 0, 0, 0};
+    Info me = {0, 0, 0, 0, 0, 0};
     std::vector<Board> walk;
     walk_closure(b, &walk);
     std::vector<Board> next;
@@ -130,10 +131,15 @@ struct Explorer {
       if (s.win == 1) me.win = 1;
       if (s.win < 0) unknown = true;
       routes = std::min<long>(ROUTES_CAP, routes + s.routes);
-      if (s.win == 0) me.horizon = (int16_t)std::max<int>(me.horizon, onto + s.horizon);
+      if (s.win == 0) {
+        me.horizon = (int16_t)std::max<int>(me.horizon, onto + s.horizon);
+        me.seen = (int16_t)std::max<int>(me.seen, onto + s.seen);
+      }
     }
     if (capped) return -1;  // the search is over: keep within the cap
     if (!me.win && unknown) me.win = -1;
+    // A tile out of reach shows the loss here, whatever is left to walk.
+    if (me.win == 0 && me.seen > 0 && board_stranded(b) > 0) me.seen = 0;
     me.routes = (int32_t)std::min<long>(ROUTES_CAP, routes);
     int idx = (int)info.size();
     info.push_back(me);
@@ -143,7 +149,7 @@ struct Explorer {
 
   Info of(const Board &b) {
     int i = eval(b);
-    if (i < 0) return Info{-1, 0, 0, 0, 0};
+    if (i < 0) return Info{-1, 0, 0, 0, 0, 0};
     return info[i];
   }
 };
@@ -210,16 +216,20 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
       if (r == MOVE_REFUSED || r == MOVE_FELL) continue;
       open++;
       if (d == shipped || r == MOVE_WON) continue;
-      int lost_after = -1;
+      int lost_after = -1, seen_after = 0;
       if (r == MOVE_LOOP) {
         lost_after = 0;  // an arrow loop: the clock runs out
       } else {
         Info s = ex.of(t);
-        if (s.win == 0) lost_after = s.horizon;
+        if (s.win == 0) {
+          lost_after = s.horizon;
+          seen_after = s.seen;
+        }
       }
       if (lost_after < 0) continue;
       f.horizon = std::max(f.horizon, lost_after);
-      f.mistakes.push_back(Mistake{f.points, d, lost_after});
+      f.seen = std::max(f.seen, seen_after);
+      f.mistakes.push_back(Mistake{f.points, d, lost_after, seen_after});
       // Stepping straight back the way the robot came is no puzzle.
       bool back = last >= 0 && d == kBack[last] && t.rx == prev_x && t.ry == prev_y;
       if (!back) traps++;

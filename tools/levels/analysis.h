@@ -18,6 +18,7 @@ struct Mistake {
   int point;    // moves of the route made before it
   int dir;      // DIR_UP .. DIR_RIGHT
   int horizon;  // tile visits it allows before the loss shows
+  int seen;     // tile visits before a tile is cut off (or no move is left)
 };
 
 struct LevelFigures {
@@ -30,6 +31,7 @@ struct LevelFigures {
   int forced_max;     // longest run of points with a single open move
   int unsafe_max;     // longest stretch of steps without standing on a permanent tile
   int horizon;        // most tile visits a fatal mistake on the route allows before it shows
+  int seen;           // the same, until the loss can be seen: a tile out of reach for good
   long states;        // reachable positions (a tile visit apart; walking on permanent tiles merged)
   long dead;          // of those, positions from which the level can no longer be won
   long routes;        // winning routes (sequences of tile visits), at most ROUTES_CAP

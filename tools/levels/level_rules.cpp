@@ -66,6 +66,12 @@ int board_falls_now(const Board &b) {
   return rules_type(&g, b.rx, b.ry) == TILE_EMPTY;
 }
 
+int board_stranded(const Board &b) {
+  RulesGrid g = grid_of(const_cast<Board *>(&b));
+  static uint8_t cut[MAP_ROWS][MAP_COLS];
+  return rules_stranded(&g, b.rx, b.ry, cut);
+}
+
 // One move frame by frame through the rules: the frame it is asked for, then the frames of
 // motion until the robot stands again; each arrow push adds its frames.
 MoveResult board_move(Board *b, int dir, int *frames, int *pushes) {

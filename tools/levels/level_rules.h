@@ -41,6 +41,8 @@ enum MoveResult { MOVE_REFUSED, MOVE_OK, MOVE_FELL, MOVE_WON, MOVE_LOOP };
 void board_from_level(Board *b, const LevelSource &src);
 // Plays one asked-for move while standing; adds its frames and pushes to the counters.
 MoveResult board_move(Board *b, int dir, int *frames, int *pushes);
+// Single and double tiles the robot can no longer reach by any moves: the game greys them.
+int board_stranded(const Board &b);
 // 1 when the robot standing on the board falls at once (start on an empty cell).
 int board_falls_now(const Board &b);
 

@@ -223,7 +223,9 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
           "share of the usable limit, limit - 2 s). *Decisions*: points of the route with two or more "
           "open moves where one loses the level. *Dead*: share of reachable positions from which the "
           "level is lost. *Horizon*: most tile visits a fatal mistake on the route allows before it "
-          "shows. *Forced*: longest run of moves with no other open move. *Rest*: longest stretch of "
+          "shows (no move left, or a fall). *Seen*: the same until the loss can be seen, a tile cut off "
+          "for good (the game greys it) or no move left. *Forced*: longest run of moves with no other open move. "
+          "*Rest*: longest stretch of "
           "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
           "*Traps*: the losing open moves at the decisions (a choice among three with two losing counts "
           "two). *Trap %%*: of the moves open from positions that can still be won, the share that "
@@ -239,14 +241,14 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
     fprintf(f, "\n## The %s set%s\n\n", kSetName[set], set < 2 && enforced[set] ? "" : " (rules not enforced)");
     fprintf(f,
             "| Level | Title | Single | Double | Limit s | Steps | Pushes | Used %% | Decisions | Dead %% | "
-            "Traps | Trap %% | Horizon | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
+            "Traps | Trap %% | Horizon | Seen | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
     fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
     std::vector<double> steps, diff;
     for (const Row *r : lv) {
       const LevelFigures &g = r->fg;
       // A capped search leaves decisions, dead share, horizon and routes unfinished: no
       // number is better than a wrong one.
-      char dec[16] = "?", dead[16] = "?", hor[16] = "?", routes[16] = "?", dif[16] = "?";
+      char dec[16] = "?", dead[16] = "?", hor[16] = "?", seen[16] = "?", routes[16] = "?", dif[16] = "?";
       char traps[16] = "?", share[16] = "?";
       if (!g.capped) {
         snprintf(dec, sizeof dec, "%d", g.decisions);
@@ -254,17 +256,18 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
         snprintf(share, sizeof share, "%.0f", 100.0 * g.trap_share);
         snprintf(dead, sizeof dead, "%.0f", g.states ? 100.0 * g.dead / g.states : 0.0);
         snprintf(hor, sizeof hor, "%d", g.horizon);
+        snprintf(seen, sizeof seen, "%d", g.seen);
         snprintf(routes, sizeof routes, g.routes >= ROUTES_CAP ? "%ld+" : "%ld", g.routes);
         snprintf(dif, sizeof dif, "%.2f", g.difficulty);
         steps.push_back(g.steps);
         diff.push_back(g.difficulty);
       }
-      fprintf(
-          f,
-          "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s %.2f |\n",
-          r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec, dead,
-          traps, share, hor, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif, r->alike.c_str(),
-          r->likeness);
+      fprintf(f,
+              "| %s | %s | %d | %d | %d | %d | %d | %d | %s | %s | %s | %s | %s | %s | %d | %d | %s | %s%ld | %s | %s "
+              "%.2f |\n",
+              r->name.c_str(), r->title.c_str(), r->singles, r->doubles, r->limit, g.steps, r->pushes, r->used, dec,
+              dead, traps, share, hor, seen, g.forced_max, g.unsafe_max, routes, g.capped ? ">" : "", g.states, dif,
+              r->alike.c_str(), r->likeness);
     }
     fprintf(f, "\nCorrelation of difficulty with route length: r = %.2f", correlation(steps, diff));
     if (steps.size() < lv.size()) fprintf(f, " (the %zu levels searched in full)", steps.size());
@@ -280,12 +283,12 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
 // Where the route's late-showing mistakes are: the point, the fatal move and its horizon.
 void explain_row(const Row &r, int above) {
   if (!r.ok) return;
-  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d\n", r.name.c_str(), r.title.c_str(),
-         r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon);
+  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d, seen %d\n", r.name.c_str(), r.title.c_str(),
+         r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon, r.fg.seen);
   for (const Mistake &m : r.fg.mistakes)
     if (m.horizon > above)
-      printf("  after %d moves (%s) %c shows after %d visits\n", m.point, r.src.solution.substr(0, m.point).c_str(),
-             "UDLR"[m.dir], m.horizon);
+      printf("  after %d moves (%s) %c shows after %d visits (seen after %d)\n", m.point,
+             r.src.solution.substr(0, m.point).c_str(), "UDLR"[m.dir], m.horizon, m.seen);
 }
 
 int find_main(const std::vector<const char *> &files, long budget) {
