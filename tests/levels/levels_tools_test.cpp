@@ -336,7 +336,7 @@ TEST(Analysis, FiguresOfSmallLevels) {
     EXPECT_EQ(f.dead, c.dead) << c.rows;
     EXPECT_EQ(f.routes, c.routes) << c.rows;
     EXPECT_EQ(f.capped, 0) << c.rows;
-    EXPECT_DOUBLE_EQ(f.difficulty, puzzle_difficulty(f.decisions, (double)f.dead / f.states, f.horizon));
+    EXPECT_DOUBLE_EQ(f.difficulty, puzzle_difficulty(f.decisions, f.traps, f.trap_share));
   }
 }
 
@@ -460,6 +460,10 @@ TEST(Zblsolve, EnforcedRulesNameWhatIsBroken) {
   for (const char *w : want) EXPECT_NE(out.find(w), std::string::npos) << w << "\n" << out;
   EXPECT_EQ(out.find("lev001.txt: a forced"), std::string::npos) << out;  // levels 1-3 may be walks
   EXPECT_EQ(zblsolve_on("", files, &out), 0) << out;
+  // A set not yet put in order of the figure keeps every rule but the curve.
+  EXPECT_EQ(zblsolve_on("--enforce classic --unordered classic", files, &out), 1);
+  EXPECT_EQ(out.find("average of the difficulty falls"), std::string::npos) << out;
+  EXPECT_NE(out.find("lev004.txt: a forced walk"), std::string::npos) << out;
   // Copies and titles are checked across both sets: a classic level may not copy a main
   // one nor take its title, even when only the classic set is enforced.
   files = {{"zibo-001.txt", with_idea(ring, "round the ring", "Ring")},
@@ -549,6 +553,9 @@ std::map<std::string, double> published_difficulty() {
 // Sets whose rules the build enforces: one switch per set.
 const bool MAIN_ENFORCED = LEVEL_RULES_MAIN_ON, CLASSIC_ENFORCED = LEVEL_RULES_CLASSIC_ON;
 bool enforced(const SetInfo &s) { return s.dir[1] == 'n' ? MAIN_ENFORCED : CLASSIC_ENFORCED; }
+// A set's order is held to the difficulty curve once it is ordered by the current figure.
+const bool MAIN_ORDERED = LEVEL_CURVE_MAIN_ON, CLASSIC_ORDERED = LEVEL_CURVE_CLASSIC_ON;
+bool ordered(const SetInfo &s) { return enforced(s) && (s.dir[1] == 'n' ? MAIN_ORDERED : CLASSIC_ORDERED); }
 
 }  // namespace
 
@@ -567,7 +574,7 @@ TEST(ShippedLevels, EveryLayoutIsCentred) {
 TEST(ShippedLevels, DifficultyRisesThroughEachSet) {
   std::map<std::string, double> diff = published_difficulty();
   for (const SetInfo &s : kSets) {
-    if (!enforced(s)) continue;  // a set still in the works is measured, not yet ordered
+    if (!ordered(s)) continue;  // a set still in the works is measured, not yet ordered
     std::vector<double> d;
     for (int i = 1; i <= s.count; i++) {
       ASSERT_TRUE(diff.count(shipped_name(s, i))) << shipped_name(s, i);

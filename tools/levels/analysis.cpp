@@ -160,8 +160,8 @@ int used_percent(int frames, int limit) {
   return (int)lround(100.0 * solution_seconds(frames) / usable_seconds(limit));
 }
 
-double puzzle_difficulty(int decisions, double dead_share, int horizon) {
-  return decisions + 10.0 * dead_share + horizon / 2.0;
+double puzzle_difficulty(int decisions, int traps, double trap_share) {
+  return decisions + traps / 2.0 + 10.0 * trap_share;
 }
 
 LevelFigures level_figures(const LevelSource &src, long state_cap) {
@@ -257,7 +257,7 @@ LevelFigures level_figures(const LevelSource &src, long state_cap) {
     if (r != MOVE_OK) break;
   }
 
-  f.difficulty = puzzle_difficulty(f.decisions, f.states ? (double)f.dead / f.states : 0.0, f.horizon);
+  f.difficulty = puzzle_difficulty(f.decisions, f.traps, f.trap_share);
   ex.index.clear();
   ex.info.clear();
   return f;

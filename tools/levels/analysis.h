@@ -47,9 +47,10 @@ LevelFigures level_figures(const LevelSource &src, long state_cap);
 
 // Share of the usable time the shipped route takes, in percent.
 int used_percent(int frames, int limit);
-// The puzzle figure: real decisions, plus ten times the share of dead positions, plus half
-// the mistake horizon. Length alone adds nothing.
-double puzzle_difficulty(int decisions, double dead_share, int horizon);
+// The puzzle figure: real decisions, plus half the traps at them (a choice with more wrong
+// ways is harder), plus ten times the share of open moves that lose. Neither length nor a
+// late-showing mistake (that is unfair, not hard) adds anything.
+double puzzle_difficulty(int decisions, int traps, double trap_share);
 
 // Likeness of two levels from 0 (nothing shared) to 1: half layout (cells in use and the
 // mix of tile kinds), half idea (words the two `idea:` lines share).

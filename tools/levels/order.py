@@ -3,7 +3,8 @@
 
   order.py FIGURES.md SET_DIR PREFIX COUNT [--pin N=NAME ...] [--apply]
 
-Reads the figures table and orders the set's levels by their difficulty so that the
+Reads the figures table and orders the set's levels by their difficulty (the puzzle figure:
+decisions, traps and trap share; not length, not how late a mistake shows) so that the
 4-level moving average never falls, keeps pinned levels where they are asked for, lets
 every play element come in on its own before levels combine it, and puts no level where
 the rules of that place (by level number: no forced walk from level 4, mistakes that show

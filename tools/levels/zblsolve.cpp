@@ -3,6 +3,8 @@
 //       replay each shipped solution, search each level's whole play (at most N positions)
 //       and write the figures table; with --enforce main or --enforce classic the rules
 //       below are checked for the levels of that set (zibo-NNN: main, levNNN: classic)
+//   zblsolve --unordered SET ...                     do not hold that set's difficulty curve
+//       (a set measured by a new figure before it is put back in order)
 //   zblsolve --explain N ...                         also print each route's fatal moves that
 //       show only after more than N tile visits (where to look when the horizon is too long)
 //   zblsolve --find [--budget N] SOURCE              print a solution the search finds
@@ -27,13 +29,12 @@ const int kMinDecisions = 2;  // real decisions a level needs
 const int kMaxForced = 25;    // longest run of forced moves
 const int kFirstFair = 11;    // from here on mistakes show early and rests come often
 // A fatal mistake shows within this many tile visits, and a permanent tile to stand and
-// think on comes at least every this many steps of the route: the figures a set is held to
-// once its levels are built for them.
-[[maybe_unused]] const int kStrictHorizon = 8;  // no set meets it yet
-const int kStrictRest = 20;
-// What each set (main, classic) is held to now. The main set keeps the old, looser figures
-// until its levels are reworked; then both take the strict ones.
-const int kMaxHorizon[2] = {20, 19};
+// think on comes at least every this many steps of the route (the aim is a horizon of 8).
+const int kStrictHorizon = 12;
+const int kStrictRest = 14;
+// What each set (main, classic) is held to now: a set keeps looser figures while its
+// levels are reworked, then takes the strict ones.
+const int kMaxHorizon[2] = {20, kStrictHorizon};
 const int kMaxUnsafe[2] = {40, kStrictRest};
 const int kMaxUsed = 90;          // share of the usable time a route may need (a player is no robot)
 const int kLongUsed = 70;         // a level against the clock needs at least this share
@@ -139,7 +140,7 @@ bool check_rules(const Row &r) {
 }
 
 // Rules between the levels of an enforced set: no copies, a rising curve, the clock.
-bool check_set(const std::vector<Row> &rows, int set) {
+bool check_set(const std::vector<Row> &rows, int set, bool ordered) {
   bool ok = true;
   std::vector<const Row *> lv;
   for (const Row &r : rows)
@@ -151,7 +152,7 @@ bool check_set(const std::vector<Row> &rows, int set) {
       ok = false;
     }
   double prev = -1e9;
-  for (size_t i = 0; i + 4 <= lv.size(); i++) {
+  for (size_t i = 0; ordered && i + 4 <= lv.size(); i++) {
     double ma = 0;
     for (size_t k = i; k < i + 4; k++) ma += lv[k]->fg.difficulty / 4;
     if (ma + 1e-9 < prev) {
@@ -229,7 +230,8 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
           "steps without a permanent tile to stand on. *Routes*: winning routes (\"%d+\" when capped). "
           "*Traps*: the losing open moves at the decisions (a choice among three with two losing counts "
           "two). *Trap %%*: of the moves open from positions that can still be won, the share that "
-          "loses. *Difficulty* = decisions + 10 x dead + horizon / 2. *Alike*: the most alike level of "
+          "loses. *Difficulty* = decisions + traps / 2 + 10 x trap share: what there is to get right; "
+          "neither length nor a late-showing mistake adds to it. *Alike*: the most alike level of "
           "either set, layout and idea together (0 to 1). A level whose search met its cap (*positions* "
           "shows >N) has ? for the figures the search could not finish.\n",
           ROUTES_CAP);
@@ -242,7 +244,7 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
     fprintf(f,
             "| Level | Title | Single | Double | Limit s | Steps | Pushes | Used %% | Decisions | Dead %% | "
             "Traps | Trap %% | Horizon | Seen | Forced | Rest | Routes | Positions | Difficulty | Alike |\n");
-    fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    fprintf(f, "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
     std::vector<double> steps, diff;
     for (const Row *r : lv) {
       const LevelFigures &g = r->fg;
@@ -283,8 +285,11 @@ void write_table(FILE *f, const std::vector<Row> &rows, const bool enforced[2]) 
 // Where the route's late-showing mistakes are: the point, the fatal move and its horizon.
 void explain_row(const Row &r, int above) {
   if (!r.ok) return;
-  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d, seen %d\n", r.name.c_str(), r.title.c_str(),
-         r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon, r.fg.seen);
+  printf("%s (%s): decisions %d, traps %d, trap share %.2f, horizon %d, seen %d, rest %d\n", r.name.c_str(),
+         r.title.c_str(), r.fg.decisions, r.fg.traps, r.fg.trap_share, r.fg.horizon, r.fg.seen, r.fg.unsafe_max);
+  // The figures every set is to meet, for a set still held to looser ones.
+  if (r.set < 2 && r.number >= kFirstFair && (r.fg.horizon > kStrictHorizon || r.fg.unsafe_max > kStrictRest))
+    printf("  above the strict figures (horizon %d, rest %d)\n", kStrictHorizon, kStrictRest);
   for (const Mistake &m : r.fg.mistakes)
     if (m.horizon > above)
       printf("  after %d moves (%s) %c shows after %d visits (seen after %d)\n", m.point,
@@ -319,7 +324,7 @@ int find_main(const std::vector<const char *> &files, long budget) {
 int main(int argc, char **argv) {
   long budget = 200000, cap = 400000;
   const char *table = nullptr;
-  bool find = false, help = false, enforced[2] = {false, false};
+  bool find = false, help = false, enforced[2] = {false, false}, unordered[2] = {false, false};
   int explain = -1;
   std::vector<const char *> files;
   for (int i = 1; i < argc; i++) {
@@ -329,14 +334,15 @@ int main(int argc, char **argv) {
       cap = atol(argv[++i]);
     } else if (!strcmp(argv[i], "--table") && i + 1 < argc) {
       table = argv[++i];
-    } else if (!strcmp(argv[i], "--enforce") && i + 1 < argc) {
+    } else if ((!strcmp(argv[i], "--enforce") || !strcmp(argv[i], "--unordered")) && i + 1 < argc) {
+      bool *which = argv[i][2] == 'e' ? enforced : unordered;
       const char *s = argv[++i];
       if (!strcmp(s, "main")) {
-        enforced[0] = true;
+        which[0] = true;
       } else if (!strcmp(s, "classic")) {
-        enforced[1] = true;
+        which[1] = true;
       } else if (*s) {
-        fprintf(stderr, "zblsolve: --enforce takes main or classic\n");
+        fprintf(stderr, "zblsolve: %s takes main or classic\n", argv[i - 1]);
         return 2;
       }
     } else if (!strcmp(argv[i], "--explain") && i + 1 < argc) {
@@ -353,7 +359,8 @@ int main(int argc, char **argv) {
   const char *self = strrchr(argv[0], '/') ? strrchr(argv[0], '/') + 1 : argv[0];
   if (help || files.empty()) {
     fprintf(help ? stdout : stderr,
-            "usage: %s [--find] [--budget N] [--cap N] [--enforce main|classic] [--explain N] [--table FILE] "
+            "usage: %s [--find] [--budget N] [--cap N] [--enforce main|classic] [--unordered main|classic] "
+            "[--explain N] [--table FILE] "
             "SOURCE...\n",
             self);
     return help ? 0 : 2;
@@ -371,7 +378,7 @@ int main(int argc, char **argv) {
   for (const Row &r : rows)
     if (r.ok && r.set < 2 && enforced[r.set] && !check_rules(r)) failed = 1;
   for (int set = 0; set < 2; set++)
-    if (enforced[set] && !check_set(rows, set)) failed = 1;
+    if (enforced[set] && !check_set(rows, set, !unordered[set])) failed = 1;
   if (!check_titles(rows, enforced)) failed = 1;
   if (table) {
     FILE *f = fopen(table, "w");
