@@ -32,10 +32,9 @@ const int kFirstFair = 11;    // from here on mistakes show early and rests come
 // think on comes at least every this many steps of the route (the aim is a horizon of 8).
 const int kStrictHorizon = 12;
 const int kStrictRest = 14;
-// What each set (main, classic) is held to now: a set keeps looser figures while its
-// levels are reworked, then takes the strict ones.
-const int kMaxHorizon[2] = {20, kStrictHorizon};
-const int kMaxUnsafe[2] = {40, kStrictRest};
+// What each set (main, classic) is held to: both sets meet the strict figures.
+const int kMaxHorizon[2] = {kStrictHorizon, kStrictHorizon};
+const int kMaxUnsafe[2] = {kStrictRest, kStrictRest};
 const int kMaxUsed = 90;          // share of the usable time a route may need (a player is no robot)
 const int kLongUsed = 70;         // a level against the clock needs at least this share
 const int kMinClockLevels = 6;    // main set: levels against the clock
