@@ -116,9 +116,9 @@ TEST_F(SoundData, EffectsAreShortCleanMonoWavs) {
     EXPECT_GE(seconds, 0.03) << name;
     EXPECT_LE(seconds, 1.5) << name;
     int p = peak(w.samples);
-    // -14 dBFS at least: the countdown tick, a pure tone, is as loud as its category at a
-    // lower peak than the noisy effects.
-    EXPECT_GE(p, 32768 * 0.2) << name << " is too quiet";
+    // -17 dBFS at least: the countdown tick, a held tone 2 dB under its category, is as loud
+    // as it should be at a lower peak than the noisy effects.
+    EXPECT_GE(p, 32768 * 0.14) << name << " is too quiet";
     EXPECT_LT(p, 32767) << name << " clips";
     // Silent edges: no click when the effect starts or is cut at its end.
     EXPECT_LT(std::abs(w.samples.front()), 300) << name;
@@ -197,6 +197,36 @@ TEST_F(SoundData, ModulesAreEightChannelSongsOfTheirLength) {
     EXPECT_LE(seconds, m.max_s) << m.name;
     ModPlug_Unload(f);
   }
+}
+
+TEST_F(SoundData, OneShotSamplesEndWhereTheyFall36dBUnderTheirPeak) {
+  // An 8-bit decay below -36 dB is a few of its smallest steps, heard as grain: one-shot
+  // samples stop there with a short fade; looping samples keep every byte.
+  int cut = 0;
+  for (const char *tune : TUNES) {
+    Bytes mod = entry(tune, "mod");
+    ASSERT_GT(mod.size(), 1084u) << tune;
+    int patterns = 0;
+    for (int i = 0; i < mod[950]; i++) patterns = std::max(patterns, mod[952 + i] + 1);
+    size_t at = 1084 + patterns * 2048u;
+    for (int s = 0; s < 31; s++) {
+      const unsigned char *h = &mod[20 + s * 30];
+      size_t len = 2u * (h[22] << 8 | h[23]), loop = 2u * (h[28] << 8 | h[29]);
+      ASSERT_LE(at + len, mod.size()) << tune;
+      const int8_t *d = (const int8_t *)&mod[at];
+      at += len;
+      if (loop > 2 || len < 128) continue;
+      int peak = 0;
+      for (size_t i = 0; i < len; i++) peak = std::max(peak, abs(d[i]));
+      size_t last_loud = 0;
+      for (size_t i = 0; i < len; i++)
+        if (abs(d[i]) >= peak * 0.0158) last_loud = i;
+      EXPECT_GE(last_loud + 256, len) << tune << " sample " << s + 1 << ": a long tail under -36 dB";
+      EXPECT_LE(abs(d[len - 1]), std::max(1, peak / 50)) << tune << " sample " << s + 1 << ": cut, not faded";
+      cut++;
+    }
+  }
+  EXPECT_GT(cut, 12) << "the drums at least are one-shot samples";
 }
 
 TEST_F(SoundData, MusicIsAudibleNeverClipsAndLoopsCleanly) {
