@@ -17,6 +17,7 @@
 #include "playback.h"
 #include "sfxsrc.h"
 #include "songgen.h"
+#include "songgen_model.h"
 #include "sound_fixture.h"
 #include "system/sound.h"
 
@@ -658,6 +659,43 @@ order A A B
   EXPECT_EQ(b0.param, 20);
   EXPECT_GT(b1.param, b0.param);
   EXPECT_LT(b1.param, 40);
+}
+
+TEST(SongSource, KicksAndTomsCarryOnASmallSpeaker) {
+  // A drum hit every half second, measured whole and through the speaker model: the kick's
+  // knock and click and the toms' upper modes must survive it, while the kick keeps its
+  // low thump. Sub-only drums lost 9 to 13 LU here.
+  struct Case {
+    const char *kind, *params;
+    double most_loss;
+  } cases[] = {
+      {"kick", "", 8},
+      {"kick", "kit=2 pitch=45 body=240 decay=6", 8},
+      {"kick", "kit=2 body=250 click=1 decay=5 len=0.45", 8.5},
+      {"tom", "kit=2 pitch=110", 8},
+      {"tom", "kit=1 pitch=180", 8},
+  };
+  songgen::sine_init();
+  for (const Case &c : cases) {
+    songgen::Inst in;
+    in.role = "drum";
+    in.kind = c.kind;
+    std::istringstream words(c.params);
+    for (std::string kv; words >> kv;) in.p.kv[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+    songgen::make_drum(in);
+    int rate = (int)(songgen::PAL_C2_RATE * 2);
+    loud::Audio a;
+    a.rate = rate;
+    a.s.assign((size_t)rate * 6, 0.0);
+    for (int hit = 0; hit < 12; hit++)
+      for (size_t i = 0; i < in.data.size() && hit * rate / 2 + i < a.s.size(); i++)
+        a.s[hit * rate / 2 + i] += in.data[i] / 128.0;
+    double loss = loud::integrated(a) - loud::integrated(loud::speaker(a));
+    EXPECT_LE(loss, c.most_loss) << c.kind << " " << c.params;
+    if (std::string(c.kind) == "kick") {
+      EXPECT_GT(loud::low_share(a), 0.3) << "a kick without its thump";
+    }
+  }
 }
 
 TEST(SongSource, CompilesFromMemoryAndReportsFaultsByLine) {

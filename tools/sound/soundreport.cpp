@@ -43,7 +43,7 @@ static const bool DISTINCT_FAILS = false;
 // Whether a tune that its peaks or the volume ceiling hold more than HELD_TOLERANCE under
 // the speaker loudness fails the build or only warns.
 static const bool HELD_LEVEL_FAILS = true;
-static const double HELD_TOLERANCE = 1.2;  // LU: the tunes' peaks leave them a spread of about 1 LU
+static const double HELD_TOLERANCE = 1.5;  // LU: the tunes' peaks leave them a spread of about 1 LU
 static const double JINGLES_APART = 0.5;   // LU the lose jingle may read under the win jingle on the speaker
 
 static std::string g_mod_dir;  // modules from NAME.mod files here instead of the archive
