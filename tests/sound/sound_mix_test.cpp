@@ -103,14 +103,19 @@ TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
 
 TEST_F(SoundMix, EveryTuneSitsAtTheSpeakerLoudnessOrItsPeakCeiling) {
   // On the small speaker every tune reads the common loudness, unless its peaks already
-  // touch the ceiling that keeps room for the effects; none is louder, none peaks higher.
+  // touch the ceiling that keeps room for the effects or a sample plays at full volume
+  // (64); none is louder, none peaks higher.
   for (const char *name : TUNES) {
-    loud::Audio a = stereo(hook_render(entry(name, "mod"), 1, 100));
+    Bytes mod = entry(name, "mod");
+    ASSERT_GT(mod.size(), 1084u) << name;
+    int top_volume = 0;
+    for (int k = 0; k < 31; k++) top_volume = std::max(top_volume, (int)mod[20 + 30 * k + 25]);
+    loud::Audio a = stereo(hook_render(mod, 1, 100));
     double spk = loud::integrated(loud::speaker(a)), peak = loud::peak_db(a);
     EXPECT_LE(spk, songgen::SPEAKER_LUFS + 0.5) << name;
     EXPECT_LE(peak, songgen::MUSIC_PEAK_DB + 0.2) << name;
     if (spk < songgen::SPEAKER_LUFS - 0.5) {
-      EXPECT_GT(peak, songgen::MUSIC_PEAK_DB - 0.5) << name << " " << spk;
+      EXPECT_TRUE(peak > songgen::MUSIC_PEAK_DB - 0.5 || top_volume >= 64) << name << " " << spk << " " << peak;
     }
   }
 }
