@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -282,6 +283,85 @@ TEST(SoundResample, PlaysFramesFasterOrSlowerByInterpolation) {
   }
   int16_t none[2];
   EXPECT_EQ(resample_pcm16(in, 0, 2, 1.0, none), 0u);
+}
+
+// A stereo test signal as the mixer sums it (at 1 / MIX_HEADROOM): quiet, then a burst
+// whose peaks would pass full scale once the level is restored, then quiet again.
+std::vector<Sint16> burst_signal(double quiet, double loud, size_t frames) {
+  std::vector<Sint16> s(2 * frames);
+  for (size_t i = 0; i < frames; i++) {
+    double a = i >= frames / 4 && i < frames / 2 ? loud : quiet;
+    s[2 * i] = (Sint16)lrint(a * 32767 * sin(2 * M_PI * 220 * i / 22050.0));
+    s[2 * i + 1] = (Sint16)lrint(a * 32767 * sin(2 * M_PI * 330 * i / 22050.0 + 1));
+  }
+  return s;
+}
+
+TEST(SoundLimiter, HoldsLoudBlocksUnderTheCeilingAndPassesQuietOnes) {
+  struct Case {
+    double level;  // peak of the restored mix, in full scale
+    bool held;     // the limiter must act
+  } cases[] = {{0.3, false}, {0.85, false}, {1.0, true}, {1.6, true}, {1.99, true}};
+  for (const Case &c : cases) {
+    limiter_reset(22050);
+    const size_t frames = 22050;
+    std::vector<Sint16> in(2 * frames);
+    for (size_t i = 0; i < frames; i++)
+      in[2 * i] = in[2 * i + 1] = (Sint16)lrint(c.level / MIX_HEADROOM * 32767 * sin(2 * M_PI * 440 * i / 22050.0));
+    std::vector<Sint16> out = in;
+    limiter_run(out.data(), (int)frames);
+    int d = limiter_delay();
+    EXPECT_EQ(d, 44) << "2 ms of look-ahead at 22050 Hz";
+    int peak = 0;
+    bool same = true;
+    for (size_t i = d; i < frames; i++)
+      for (int ch = 0; ch < 2; ch++) {
+        peak = std::max(peak, abs(out[2 * i + ch]));
+        same &= out[2 * i + ch] == in[2 * (i - d) + ch] * MIX_HEADROOM;
+      }
+    EXPECT_LE(peak, LIMIT_CEILING) << c.level;
+    EXPECT_EQ(same, !c.held) << c.level;
+    if (c.held) {
+      EXPECT_GE(peak, LIMIT_CEILING * 0.97) << c.level << ": held at the ceiling, not far under it";
+    }
+  }
+}
+
+TEST(SoundLimiter, BlockEdgesAndGainChangesMakeNoClicks) {
+  const size_t frames = 22050;
+  std::vector<Sint16> in = burst_signal(0.2, 0.95, frames);
+  // One block against the buffer sizes a device may ask for, odd ones included.
+  limiter_reset(22050);
+  std::vector<Sint16> whole = in;
+  limiter_run(whole.data(), (int)frames);
+  const int sizes[] = {2048, 1, 37, 512, 1000};
+  limiter_reset(22050);
+  std::vector<Sint16> pieces = in;
+  std::vector<double> gain;
+  for (size_t at = 0, k = 0; at < frames; k++) {
+    int n = (int)std::min<size_t>(sizes[k % 5], frames - at);
+    limiter_run(pieces.data() + 2 * at, n);
+    at += n;
+  }
+  EXPECT_EQ(pieces, whole);
+  // Frame by frame: the gain falls over the look-ahead, never in one step, and recovers
+  // over tens of milliseconds after the burst.
+  limiter_reset(22050);
+  std::vector<Sint16> one = in;
+  double worst_step = 0, lowest = 1;
+  for (size_t i = 0; i < frames; i++) {
+    double before = limiter_gain();
+    limiter_run(one.data() + 2 * i, 1);
+    worst_step = std::max(worst_step, fabs(limiter_gain() - before));
+    lowest = std::min(lowest, limiter_gain());
+    gain.push_back(limiter_gain());
+  }
+  EXPECT_EQ(one, whole);
+  EXPECT_LT(lowest, 0.6) << "the burst is held down";
+  EXPECT_LT(worst_step, 0.03) << "a step of the gain is a click";
+  size_t end = frames / 2 + limiter_delay();  // the burst's last frame leaves the limiter
+  EXPECT_LT(gain[end + 22050 / 100], 0.95) << "10 ms after the burst the gain is still recovering";
+  EXPECT_GT(gain[end + 22050 / 4], 0.99) << "250 ms after the burst it is back";
 }
 
 TEST_F(SoundTest, SoundAndMusicAreTraced) {

@@ -1,7 +1,7 @@
 // Browser back end, sound: the SDL_mixer calls the game makes, mixed in the page's audio
-// callback (web_audio_fill): the music hook first, then the effect channels on top, at
-// 22050 Hz stereo as the game asks. The page calls in only between frames, on the one
-// thread, so the audio lock has nothing to guard. Only the Emscripten build compiles this.
+// callback (web_audio_fill): the music hook first, then the effect channels on top, then
+// the post-mix callback (the game's limiter), at 22050 Hz stereo as the game asks. The page calls in only between
+// frames, on the one thread, so the audio lock has nothing to guard. Only the Emscripten build compiles this.
 #ifdef __EMSCRIPTEN__
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
@@ -28,6 +28,8 @@ int channel_count = 8;
 Channel channels[MAX_CHANNELS];
 void (*music_hook)(void *, Uint8 *, int) = nullptr;
 void *music_arg = nullptr;
+void (*post_mix)(void *, Uint8 *, int) = nullptr;
+void *post_arg = nullptr;
 Sint16 mix_buf[2 * 4096];
 
 Uint32 rd32(const Uint8 *p) { return (Uint32)p[0] | (Uint32)p[1] << 8 | (Uint32)p[2] << 16 | (Uint32)p[3] << 24; }
@@ -107,6 +109,7 @@ int Mix_OpenAudio(int frequency, Uint16 format, int chans, int) {
 void Mix_CloseAudio(void) {
   opened = 0;
   music_hook = nullptr;
+  post_mix = nullptr;
 }
 
 int Mix_QuerySpec(int *frequency, Uint16 *format, int *chans) {
@@ -196,6 +199,11 @@ void Mix_HookMusic(void (*fn)(void *, Uint8 *, int), void *arg) {
   music_arg = arg;
 }
 
+void Mix_SetPostMix(void (*fn)(void *, Uint8 *, int), void *arg) {
+  post_mix = fn;
+  post_arg = arg;
+}
+
 void SDL_LockAudio(void) {}
 
 void SDL_UnlockAudio(void) {}
@@ -219,6 +227,7 @@ EMSCRIPTEN_KEEPALIVE void web_audio_fill(float *left, float *right, int frames) 
         c.at += (Uint32)m * 4;
         if (c.at >= c.chunk->alen) c.chunk = nullptr;
       }
+      if (post_mix) post_mix(post_arg, (Uint8 *)mix_buf, n * 4);
     }
     for (int k = 0; k < n; k++) {
       left[k] = mix_buf[2 * k] / 32768.0f;

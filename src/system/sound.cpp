@@ -42,6 +42,7 @@ const int FRAME_BYTES = 4;  // 16-bit stereo
 int audio_open = 0;
 int hooked = 0;        // MP_HookMusic is installed (script mode: driven by sound_frame)
 int master_pct = 100;  // loudness of the current module, for true silence at 0
+int limit_on = 0;      // the mix is summed with headroom and limited after
 
 // Script-mode rendering state.
 uint32_t last_tick = 0;
@@ -49,12 +50,21 @@ uint64_t tick_rest = 0;  // ms * Hz not yet turned into whole frames
 FILE *audio_out = nullptr;
 Uint8 render_buf[4096];
 
+// The device's music hook: the music as MP_HookMusic renders it, brought down to the
+// level the mix is summed at (the post-mix limiter restores it).
+void live_music_hook(void *udata, Uint8 *stream, int len) {
+  MP_HookMusic(udata, stream, len);
+  if (!limit_on) return;
+  Sint16 *s = (Sint16 *)stream;
+  for (int i = 0; i < len / 2; i++) s[i] = (Sint16)(s[i] / MIX_HEADROOM);
+}
+
 // Installs or removes the hook. The caller holds the audio lock or no hook is installed.
 void set_hook(int on) {
   hooked = on;
   if (plat_scripted()) return;
   if (on)
-    Mix_HookMusic(MP_HookMusic, music_file);
+    Mix_HookMusic(live_music_hook, music_file);
   else
     Mix_HookMusic(nullptr, nullptr);
 }
@@ -145,7 +155,63 @@ void write_audio_out(const Uint8 *data, size_t len) {
   fwrite(data, 1, len, audio_out);
 }
 
+// Post-mix limiter state. A frame's gain is the mean, over a window of 2w + 1 frames, of
+// the minima over windows of 2w + 1 frames of what each frame needs, so it lies under the
+// need of every frame it covers and dips smoothly over the 2w frames of look-ahead; then it
+// recovers exponentially.
+const int LIMIT_SLOTS = LIMIT_MAX_DELAY + 1;
+int lim_w = 22, lim_n = 45, lim_pos = 0;
+double lim_need[LIMIT_SLOTS];  // gain each frame of the look-ahead window needs
+double lim_min[LIMIT_SLOTS];   // minima of need over the window centred on each frame
+double lim_delay[LIMIT_SLOTS][2];
+double lim_release = 0, lim_g = 1;
+
 }  // namespace
+
+void limiter_reset(int rate) {
+  lim_w = rate > 0 ? (int)lrint(rate * 0.001) : 22;  // 1 ms each side: 2 ms look-ahead
+  if (lim_w < 1) lim_w = 1;
+  if (lim_w > LIMIT_MAX_DELAY / 2) lim_w = LIMIT_MAX_DELAY / 2;
+  lim_n = 2 * lim_w + 1;
+  lim_pos = 0;
+  for (int i = 0; i < LIMIT_SLOTS; i++) {
+    lim_need[i] = lim_min[i] = 1;
+    lim_delay[i][0] = lim_delay[i][1] = 0;
+  }
+  lim_release = 1 - exp(-1.0 / (0.05 * (rate > 0 ? rate : 22050)));  // 50 ms time constant
+  lim_g = 1;
+}
+
+int limiter_delay(void) { return 2 * lim_w; }
+
+double limiter_gain(void) { return lim_g; }
+
+void limiter_run(Sint16 *stream, int frames) {
+  for (int f = 0; f < frames; f++) {
+    double l = stream[2 * f] * (double)MIX_HEADROOM, r = stream[2 * f + 1] * (double)MIX_HEADROOM;
+    double peak = fmax(fabs(l), fabs(r));
+    lim_need[lim_pos] = peak > LIMIT_CEILING ? LIMIT_CEILING / peak : 1.0;
+    lim_delay[lim_pos][0] = l;
+    lim_delay[lim_pos][1] = r;
+    double m = 1, sum = 0;
+    for (int k = 0; k < lim_n; k++) m = fmin(m, lim_need[k]);
+    lim_min[lim_pos] = m;
+    for (int k = 0; k < lim_n; k++) sum += lim_min[k];
+    double g = fmin(sum / lim_n, lim_g + lim_release * (1 - lim_g));
+    lim_g = g;
+    // The oldest frame of the ring is the one 2w frames back, which this gain belongs to.
+    int out = lim_pos + 1 == lim_n ? 0 : lim_pos + 1;
+    for (int c = 0; c < 2; c++) {
+      double y = lim_delay[out][c] * g;
+      stream[2 * f + c] = (Sint16)lrint(fmax(-LIMIT_CEILING, fmin(LIMIT_CEILING, y)));
+    }
+    lim_pos = out;
+  }
+}
+
+int mix_channel_volume(int percent) { return (percent + MIX_HEADROOM / 2) / MIX_HEADROOM; }
+
+void mix_postmix(void *, Uint8 *stream, int len) { limiter_run((Sint16 *)stream, len / FRAME_BYTES); }
 
 // libmodplug takes up to 512; full music volume sits 3 dB over its unity of 256, so the
 // modules' sample volumes (at most 64) have room to bring every tune to the same level.
@@ -184,6 +250,14 @@ void init_sound(void) {
   }
   audio_open = 1;
   hooked = 0;
+  int rate = AUDIO_RATE, chans = 2;
+  Uint16 format = AUDIO_S16LSB;
+  Mix_QuerySpec(&rate, &format, &chans);
+  limiter_reset(rate);
+  // The limiter reads 16-bit stereo, which is what the game opens; anything else is
+  // played as SDL_mixer sums it, without headroom.
+  limit_on = format == AUDIO_S16SYS && chans == 2;
+  if (limit_on) Mix_SetPostMix(mix_postmix, nullptr);
   Mix_AllocateChannels(8);
   Mix_VolumeMusic(music_volume);
   apply_sound_volume();
@@ -245,7 +319,7 @@ Mix_Chunk *ZIBO_LoadWAV(const char *name) {
   return chunk;
 }
 
-void apply_sound_volume(void) { Mix_Volume(-1, sound_volume); }
+void apply_sound_volume(void) { Mix_Volume(-1, limit_on ? mix_channel_volume(sound_volume) : sound_volume); }
 
 int module_usable(unsigned char *data, int32_t size) {
   static const char *const tags[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "4CHN",
@@ -420,6 +494,8 @@ void destroy_sound(void) {
     sfxs[i] = nullptr;
   }
   if (plat_scripted()) plat_set_frame_hook(nullptr);
+  Mix_SetPostMix(nullptr, nullptr);
+  limit_on = 0;
   Mix_CloseAudio();
   audio_open = 0;
   if (audio_out) {

@@ -87,4 +87,24 @@ const char *sound_entry_name(const char *name);
 // Script mode: renders the music for the virtual time since the last call (the frame hook).
 void sound_frame(void);
 
+// The final mix. Music and effects are summed 6 dB down (halved in the live music hook and
+// in the channel volumes), so SDL_mixer's 16-bit sum has room where sounds pile up; the
+// post-mix limiter restores the level and holds every peak under -1 dBFS, looking 2 ms
+// ahead and releasing over about 50 ms. Fixed buffers: nothing is allocated per block.
+#define MIX_HEADROOM 2       // the sum is mixed at 1 / MIX_HEADROOM
+#define LIMIT_CEILING 29204  // -1 dBFS
+#define LIMIT_MAX_DELAY 128  // frames of look-ahead room (2 ms up to 64 kHz)
+// Clears the limiter for a stereo stream at rate Hz; its output lags by limiter_delay().
+void limiter_reset(int rate);
+int limiter_delay(void);
+// Restores the level of `frames` interleaved stereo frames mixed at 1 / MIX_HEADROOM and
+// limits them in place; blocks of any size join seamlessly.
+void limiter_run(Sint16 *stream, int frames);
+// Gain the limiter applied to the last frame it wrote (1 when nothing was held down).
+double limiter_gain(void);
+// SDL_mixer's effect channel volume for an effect loudness in percent (with the headroom).
+int mix_channel_volume(int percent);
+// Mix_SetPostMix callback: the limiter over each output buffer.
+void mix_postmix(void *udata, Uint8 *stream, int len);
+
 #endif

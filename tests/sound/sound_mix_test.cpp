@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "mixscan.h"
 #include "platform/winksa.h"
 #include "playback.h"
 #include "songgen.h"
@@ -102,14 +103,19 @@ TEST(LoudnessMeter, HighStepDetectorSeesSwitchedPartials) {
 
 TEST_F(SoundMix, EveryTuneSitsAtTheSpeakerLoudnessOrItsPeakCeiling) {
   // On the small speaker every tune reads the common loudness, unless its peaks already
-  // touch the ceiling that keeps room for the effects; none is louder, none peaks higher.
+  // touch the ceiling that keeps room for the effects or a sample plays at full volume
+  // (64); none is louder, none peaks higher.
   for (const char *name : TUNES) {
-    loud::Audio a = stereo(hook_render(entry(name, "mod"), 1, 100));
+    Bytes mod = entry(name, "mod");
+    ASSERT_GT(mod.size(), 1084u) << name;
+    int top_volume = 0;
+    for (int k = 0; k < 31; k++) top_volume = std::max(top_volume, (int)mod[20 + 30 * k + 25]);
+    loud::Audio a = stereo(hook_render(mod, 1, 100));
     double spk = loud::integrated(loud::speaker(a)), peak = loud::peak_db(a);
     EXPECT_LE(spk, songgen::SPEAKER_LUFS + 0.5) << name;
     EXPECT_LE(peak, songgen::MUSIC_PEAK_DB + 0.2) << name;
     if (spk < songgen::SPEAKER_LUFS - 0.5) {
-      EXPECT_GT(peak, songgen::MUSIC_PEAK_DB - 0.5) << name << " " << spk;
+      EXPECT_TRUE(peak > songgen::MUSIC_PEAK_DB - 0.5 || top_volume >= 64) << name << " " << spk << " " << peak;
     }
   }
 }
@@ -191,6 +197,54 @@ TEST_F(SoundMix, NoEffectClipsOverAnyTune) {
       }
       EXPECT_LT(worst, 32767) << EFFECTS[k] << " clips over " << tune;
     }
+  }
+}
+
+// The clip scan against starting the effect at every grid point of a looping tune, one
+// by one (the sum wraps into the next play).
+double brute_over_tune_db(const std::vector<double> &mix, const std::vector<int16_t> &pcm) {
+  size_t frames = pcm.size() / 2;
+  double worst = 0;
+  for (size_t o = 0; o < frames; o += mixscan::GRID)
+    for (size_t i = 0; i < mix.size(); i++)
+      for (int c = 0; c < 2; c++) worst = std::max(worst, fabs(mix[i] + pcm[(o + i) % frames * 2 + c] / 32768.0));
+  return 20 * log10(worst);
+}
+
+TEST(MixScan, FindsTheWorstStartAnywhereInTheTuneAndAcrossTheLoop) {
+  struct Case {
+    const char *what;
+    size_t frames;
+    size_t spike_at;  // a lone hot sample in a quiet tune, or none (0)
+  } cases[] = {
+      // Reached only by an effect started 2950 frames before the end: its sample 3000 lands
+      // on frame 50 of the next play.
+      {"hot start after the loop point", 46950, 50},
+      {"hot frame near the end", 46951, 46900},
+      {"busy tune, no lone peak", 30001, 0},
+  };
+  std::vector<double> impulse(3001, 0.0), burst(4000);
+  impulse[3000] = 0.5;
+  for (size_t i = 0; i < burst.size(); i++) burst[i] = 0.4 * exp(-(double)i / 800) * sin(0.3 * i);
+  for (const Case &c : cases) {
+    std::vector<int16_t> pcm(2 * c.frames);
+    for (size_t i = 0; i < c.frames; i++) {
+      double busy = c.spike_at ? 0 : 0.35 * sin(0.013 * i) * sin(0.0021 * i);
+      pcm[2 * i] = (int16_t)lrint(32767 * (0.3 * sin(0.05 * i) + busy));
+      pcm[2 * i + 1] = (int16_t)lrint(32767 * (0.3 * sin(0.07 * i) - busy));
+    }
+    if (c.spike_at) pcm[2 * c.spike_at] = (int16_t)lrint(0.6 * 32767);
+    mixscan::Reach r = mixscan::reach(pcm, 1.0, burst.size());
+    for (const std::vector<double> *fx : {&impulse, &burst}) {
+      double scan = mixscan::over_tune_db(*fx, r, 1.0), brute = brute_over_tune_db(*fx, pcm);
+      EXPECT_GE(scan, brute - 1e-9) << c.what << ": the scan missed a start";
+      EXPECT_LE(scan, brute + 0.3) << c.what << ": the scan counts starts that never happen";
+    }
+    if (c.spike_at == 50) {
+      EXPECT_GT(mixscan::over_tune_db(impulse, r, 1.0), 0.8) << "0.5 over a 0.6 peak";
+    }
+    // The game lowers the music to a quarter under some effects.
+    EXPECT_LT(mixscan::over_tune_db(impulse, r, 0.25), -3.0) << c.what;
   }
 }
 

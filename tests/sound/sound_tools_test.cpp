@@ -17,6 +17,7 @@
 #include "playback.h"
 #include "sfxsrc.h"
 #include "songgen.h"
+#include "songgen_model.h"
 #include "sound_fixture.h"
 #include "system/sound.h"
 
@@ -116,9 +117,9 @@ TEST_F(SoundData, EffectsAreShortCleanMonoWavs) {
     EXPECT_GE(seconds, 0.03) << name;
     EXPECT_LE(seconds, 1.5) << name;
     int p = peak(w.samples);
-    // -14 dBFS at least: the countdown tick, a pure tone, is as loud as its category at a
-    // lower peak than the noisy effects.
-    EXPECT_GE(p, 32768 * 0.2) << name << " is too quiet";
+    // -17 dBFS at least: the countdown tick, a held tone 2 dB under its category, is as loud
+    // as it should be at a lower peak than the noisy effects.
+    EXPECT_GE(p, 32768 * 0.14) << name << " is too quiet";
     EXPECT_LT(p, 32767) << name << " clips";
     // Silent edges: no click when the effect starts or is cut at its end.
     EXPECT_LT(std::abs(w.samples.front()), 300) << name;
@@ -197,6 +198,36 @@ TEST_F(SoundData, ModulesAreEightChannelSongsOfTheirLength) {
     EXPECT_LE(seconds, m.max_s) << m.name;
     ModPlug_Unload(f);
   }
+}
+
+TEST_F(SoundData, OneShotSamplesEndWhereTheyFall36dBUnderTheirPeak) {
+  // An 8-bit decay below -36 dB is a few of its smallest steps, heard as grain: one-shot
+  // samples stop there with a short fade; looping samples keep every byte.
+  int cut = 0;
+  for (const char *tune : TUNES) {
+    Bytes mod = entry(tune, "mod");
+    ASSERT_GT(mod.size(), 1084u) << tune;
+    int patterns = 0;
+    for (int i = 0; i < mod[950]; i++) patterns = std::max(patterns, mod[952 + i] + 1);
+    size_t at = 1084 + patterns * 2048u;
+    for (int s = 0; s < 31; s++) {
+      const unsigned char *h = &mod[20 + s * 30];
+      size_t len = 2u * (h[22] << 8 | h[23]), loop = 2u * (h[28] << 8 | h[29]);
+      ASSERT_LE(at + len, mod.size()) << tune;
+      const int8_t *d = (const int8_t *)&mod[at];
+      at += len;
+      if (loop > 2 || len < 128) continue;
+      int peak = 0;
+      for (size_t i = 0; i < len; i++) peak = std::max(peak, abs(d[i]));
+      size_t last_loud = 0;
+      for (size_t i = 0; i < len; i++)
+        if (abs(d[i]) >= peak * 0.0158) last_loud = i;
+      EXPECT_GE(last_loud + 256, len) << tune << " sample " << s + 1 << ": a long tail under -36 dB";
+      EXPECT_LE(abs(d[len - 1]), std::max(1, peak / 50)) << tune << " sample " << s + 1 << ": cut, not faded";
+      cut++;
+    }
+  }
+  EXPECT_GT(cut, 12) << "the drums at least are one-shot samples";
 }
 
 TEST_F(SoundData, MusicIsAudibleNeverClipsAndLoopsCleanly) {
@@ -628,6 +659,43 @@ order A A B
   EXPECT_EQ(b0.param, 20);
   EXPECT_GT(b1.param, b0.param);
   EXPECT_LT(b1.param, 40);
+}
+
+TEST(SongSource, KicksAndTomsCarryOnASmallSpeaker) {
+  // A drum hit every half second, measured whole and through the speaker model: the kick's
+  // knock and click and the toms' upper modes must survive it, while the kick keeps its
+  // low thump. Sub-only drums lost 9 to 13 LU here.
+  struct Case {
+    const char *kind, *params;
+    double most_loss;
+  } cases[] = {
+      {"kick", "", 8},
+      {"kick", "kit=2 pitch=45 body=240 decay=6", 8},
+      {"kick", "kit=2 body=250 click=1 decay=5 len=0.45", 8.5},
+      {"tom", "kit=2 pitch=110", 8},
+      {"tom", "kit=1 pitch=180", 8},
+  };
+  songgen::sine_init();
+  for (const Case &c : cases) {
+    songgen::Inst in;
+    in.role = "drum";
+    in.kind = c.kind;
+    std::istringstream words(c.params);
+    for (std::string kv; words >> kv;) in.p.kv[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+    songgen::make_drum(in);
+    int rate = (int)(songgen::PAL_C2_RATE * 2);
+    loud::Audio a;
+    a.rate = rate;
+    a.s.assign((size_t)rate * 6, 0.0);
+    for (int hit = 0; hit < 12; hit++)
+      for (size_t i = 0; i < in.data.size() && hit * rate / 2 + i < a.s.size(); i++)
+        a.s[hit * rate / 2 + i] += in.data[i] / 128.0;
+    double loss = loud::integrated(a) - loud::integrated(loud::speaker(a));
+    EXPECT_LE(loss, c.most_loss) << c.kind << " " << c.params;
+    if (std::string(c.kind) == "kick") {
+      EXPECT_GT(loud::low_share(a), 0.3) << "a kick without its thump";
+    }
+  }
 }
 
 TEST(SongSource, CompilesFromMemoryAndReportsFaultsByLine) {

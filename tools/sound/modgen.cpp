@@ -6,8 +6,10 @@
 //   modgen SONG.song OUT.mod
 //
 // See assets/music/README.md for the source format.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,44 @@ static bool measure(const std::vector<uint8_t> &mod, double *speaker_lufs, doubl
   return true;
 }
 
+// One-shot samples (drums, plucks) end where they fall 36 dB under their peak, with a short
+// fade: below that an 8-bit decay is a few steps of the smallest sizes, heard as grain
+// rather than as a tail. Looping samples keep every byte.
+static void cut_tails(std::vector<uint8_t> &mod) {
+  const double FLOOR = std::pow(10.0, -36 / 20.0);
+  const size_t FADE = 32;  // bytes of fade before the cut
+  if (mod.size() < 1084) return;
+  size_t patterns = 0;
+  for (int k = 0; k < mod[950]; k++) patterns = std::max<size_t>(patterns, mod[952 + k] + 1u);
+  std::vector<uint8_t> out(mod.begin(), mod.begin() + 1084 + patterns * 2048);
+  size_t at = out.size();
+  for (int k = 0; k < 31; k++) {
+    uint8_t *h = &out[20 + 30 * k];
+    size_t len = (size_t)(h[22] << 8 | h[23]) * 2, loop_len = (size_t)(h[28] << 8 | h[29]) * 2;
+    if (at + len > mod.size()) return;  // not a module this tool wrote: leave it whole
+    std::vector<uint8_t> data(mod.begin() + at, mod.begin() + at + len);
+    at += len;
+    if (loop_len <= 2 && len > 2 * FADE) {
+      int peak = 0;
+      for (uint8_t b : data) peak = std::max(peak, std::abs((int)(int8_t)b));
+      size_t end = len;
+      while (end > 0 && std::abs((int)(int8_t)data[end - 1]) < peak * FLOOR) end--;
+      end = std::max(end + (end & 1), 2 * FADE);  // whole words, never shorter than the fade
+      if (end < len) {
+        for (size_t i = 0; i < FADE; i++) {
+          size_t j = end - FADE + i;
+          data[j] = (uint8_t)(int8_t)std::lrint((int8_t)data[j] * (double)(FADE - 1 - i) / FADE);
+        }
+        data.resize(end);
+        h[22] = (uint8_t)(end / 2 >> 8);
+        h[23] = (uint8_t)(end / 2);
+      }
+    }
+    out.insert(out.end(), data.begin(), data.end());
+  }
+  mod.swap(out);
+}
+
 int main(int argc, char **argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: modgen SONG.song OUT.mod\n");
@@ -52,6 +92,7 @@ int main(int argc, char **argv) {
   std::vector<uint8_t> mod;
   for (int pass = 0; pass < 5; pass++) {
     mod = song.write(gain);
+    cut_tails(mod);
     if (!measure(mod, &spk, &peak)) {
       fprintf(stderr, "%s: libmodplug cannot load the module\n", argv[1]);
       return 1;

@@ -11,7 +11,7 @@ namespace sfxsrc {
 
 using namespace synth;
 
-const Category CATEGORIES[4] = {{"interface", -19.0}, {"movement", -18.0}, {"event", -15.0}, {"jingle", -14.0}};
+const Category CATEGORIES[4] = {{"interface", -21.0}, {"movement", -20.0}, {"event", -17.0}, {"jingle", -14.0}};
 
 struct Layer {
   Wave wave = W_SINE;
@@ -233,6 +233,14 @@ bool render(std::istream &in, const std::string &name, Effect *out, std::string 
   if (layers.empty()) return fail(name, ln, "no layers", err);
   std::vector<double> v((size_t)(length * RATE), 0.0);
   for (const Layer &l : layers) render_layer(l, v);
+  // No effect carries anything under 20 Hz: what is there is an offset (a slide's or an
+  // uneven envelope's), which costs headroom and thumps the speaker when the effect starts.
+  double r = 1 - 2 * PI * 20 / RATE, x1 = 0, y1 = 0;
+  for (double &x : v) {
+    double y = x - x1 + r * y1;
+    x1 = x;
+    x = y1 = y;
+  }
   // Short fades at both ends keep the effect free of clicks.
   size_t fin = RATE / 1000, fout = RATE * 4 / 1000;
   for (size_t i = 0; i < fin && i < v.size(); i++) v[i] *= (double)i / fin;

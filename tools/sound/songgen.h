@@ -21,8 +21,8 @@ struct Built;
 // (most players hear the game on one), in LUFS.
 constexpr double SPEAKER_LUFS = -20.0;
 // Highest peak of any tune at full music volume, in dBFS: the effects that can start
-// together reach about -7 dBFS at the default effect volume, so the sum stays clear of 0.
-constexpr double MUSIC_PEAK_DB = -5.5;
+// together reach about -9.5 dBFS at the default effect volume, so the sum stays clear of 0.
+constexpr double MUSIC_PEAK_DB = -3.5;
 
 // A compiled song: the module can be written at any gain (all volumes scaled).
 struct Compiled {

@@ -187,27 +187,33 @@ void make_drum(Inst &in) {
   double pitch = p.num("pitch", kind == "kick" ? 58 : kind == "tom" ? 110 : 190, 20, 2000);
   double tone = p.num("tone", 0.5, 0, 1), decay = p.num("decay", 0, 0, 400);
   double click = p.num("click", 1, 0, 4), punch = p.num("body", 190, 100, 400);
+  double knock = p.num("knock", 500, 300, 900);
   noise_seed((uint32_t)(kind[0] * 131 + kind.size() + kit * 7));
   int n = (int)(len * rate) & ~1;
   std::vector<double> v(n);
   OnePole hp, lp;
-  double phase = 0, phase2 = 0;
+  double phase = 0, phase2 = 0, phase3 = 0;
   for (int i = 0; i < n; i++) {
     double t = i / rate, u = (double)i / n, x = 0;
     double nz = noise();
     if (kind == "kick") {
-      // A short sub thump, a punch at `body` Hz (150-300) that a small speaker still plays,
-      // and the beater's click on top.
+      // A short sub thump, a punch at `body` Hz (150-300), a knock at `knock` Hz (400-600)
+      // and the beater's click: the upper two carry the kick on a small speaker.
       double d = decay > 0 ? decay : (kit == 2 ? 14 : 9);
       double f = pitch + pitch * (kit == 2 ? 2.0 : 3.0) * std::exp(-t * 45);
       double fb = punch * (1 + 0.5 * std::exp(-t * 60));
+      double fk = knock * (1 + 0.3 * std::exp(-t * 90));
       phase += f / rate;
       phase2 += fb / rate;
+      phase3 += fk / rate;
       double sub = 0.8 * sinc(phase) * std::exp(-t * d * 1.3);
-      double knock = 0.9 * sinc(phase2) * std::exp(-t * d * 1.6);
+      double punchy = 0.9 * sinc(phase2) * std::exp(-t * d * 1.6);
+      double knocky = 0.75 * sinc(phase3) * std::exp(-t * (kit == 2 ? 45 : 38));
       lp.set(kit == 2 ? 3500 : 5000, rate);
-      double beater = click * (0.5 * lp.lp(nz) * std::exp(-t * 250) + 0.3 * sinc(1600 * t) * std::exp(-t * 180));
-      x = sub + knock + beater;
+      hp.set(1500, rate);
+      double beater = click * (0.5 * lp.lp(nz) * std::exp(-t * 250) + 0.3 * sinc(1600 * t) * std::exp(-t * 180) +
+                               0.5 * hp.hp(nz) * std::exp(-t * 500));
+      x = sub + punchy + knocky + beater;
     } else if (kind == "snare" || kind == "rim") {
       double d = decay > 0 ? decay : (kit == 2 ? 11 : 16);
       phase += pitch * (1 + 0.4 * std::exp(-t * 60)) / rate;
@@ -246,16 +252,22 @@ void make_drum(Inst &in) {
       double tick = click * 0.5 * air * std::exp(-t * 400);
       x = ((1 - mix) * air + mix * metal) * env + tick;
     } else if (kind == "tom") {
-      // The membrane's first modes over a stick attack: the upper ones carry the pitch on
-      // a small speaker when the fundamental is low.
+      // The membrane's modes over a stick attack. The fundamental fades first on a low tom;
+      // the second mode is the body (150-300 Hz) and the upper ones carry it on a small
+      // speaker.
+      static const double ratio[6] = {1.0, 1.594, 2.136, 2.653, 3.501, 4.601};
+      static const double level[6] = {1.0, 0.85, 0.5, 0.4, 0.35, 0.3};
       double d = decay > 0 ? decay : 10;
       double f = pitch * (1 + 0.6 * std::exp(-t * 20));
       phase += f / rate;
-      phase2 += 1.59 * f / rate;
-      double up = f < 150 ? 0.8 : 0.4;
+      double low = pitch < 150 ? 0.4 : 1.0;
+      for (int m = 0; m < 6; m++) {
+        if (ratio[m] * pitch > 6000) break;
+        x += (m == 0 ? low : 1.0) * level[m] * sinc(phase * ratio[m]) * std::exp(-t * d * (1 + 0.5 * m));
+      }
       lp.set(3000, rate);
-      x = sinc(phase) * std::exp(-t * d) + up * sinc(phase2) * std::exp(-t * d * 1.4) +
-          0.5 * click * lp.lp(nz) * std::exp(-t * 120);
+      hp.set(1200, rate);
+      x += 0.5 * click * lp.lp(nz) * std::exp(-t * 120) + 0.3 * click * hp.hp(nz) * std::exp(-t * 400);
     } else {  // chip-style noise drum
       lp.set(p.num("lp", 4000, 50, 11025), rate);
       x = lp.lp(nz) * std::exp(-t * (decay > 0 ? decay : 20));

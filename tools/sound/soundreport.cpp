@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "loudness.h"
+#include "mixscan.h"
 #include "platform/winksa.h"
 #include "playback.h"
 #include "songgen.h"
@@ -39,9 +40,11 @@ static const double DISTINCT_MIN = 3.0;              // distance of every tune t
 // Whether the distinctness rule fails the build or only warns: warn-only until every tune
 // meets it.
 static const bool DISTINCT_FAILS = false;
-// Whether a tune that its peaks or the volume ceiling hold under the speaker loudness fails
-// the build or only warns: warn-only until every tune reaches it.
-static const bool HELD_LEVEL_FAILS = false;
+// Whether a tune that its peaks or the volume ceiling hold more than HELD_TOLERANCE under
+// the speaker loudness fails the build or only warns.
+static const bool HELD_LEVEL_FAILS = true;
+static const double HELD_TOLERANCE = 1.5;  // LU: the tunes' peaks leave them a spread of about 1 LU
+static const double JINGLES_APART = 0.5;   // LU the lose jingle may read under the win jingle on the speaker
 
 static std::string g_mod_dir;  // modules from NAME.mod files here instead of the archive
 
@@ -253,7 +256,7 @@ static std::vector<TuneFigures> measure_music(void) {
       fault("%s: peaks at %.1f dBFS (at most %.1f)", n, t.peak, songgen::MUSIC_PEAK_DB);
     if (t.spk > songgen::SPEAKER_LUFS + MUSIC_TOLERANCE || (t.spk < songgen::SPEAKER_LUFS - MUSIC_TOLERANCE && !held))
       fault("%s: %.1f LUFS on the speaker, not %.1f", n, t.spk, songgen::SPEAKER_LUFS);
-    else if (t.spk < songgen::SPEAKER_LUFS - MUSIC_TOLERANCE)
+    else if (t.spk < songgen::SPEAKER_LUFS - HELD_TOLERANCE)
       rule(HELD_LEVEL_FAILS, "%s: %.1f LUFS on the speaker, held %.1f LU under %.1f by its peaks or volumes", n, t.spk,
            songgen::SPEAKER_LUFS - t.spk, songgen::SPEAKER_LUFS);
     if (t.bass_extra > BASS_EXTRA_LOSS)
@@ -263,7 +266,9 @@ static std::vector<TuneFigures> measure_music(void) {
       fault("%s: drum channel %.1f LU under the mix on the speaker (at most %.1f)", n, -t.drums, DRUMS_UNDER_MIX);
     if (!once && t.loop_start < -LOOP_START_DIP)
       fault("%s: the loop starts %.1f LU under the tune's median (at most %.1f)", n, -t.loop_start, LOOP_START_DIP);
-    if (!once && (t.lra < RANGE_LO || t.lra > RANGE_HI))
+    // Judged in tenths, as the table prints it: a range the table shows as 6.0 passes.
+    double lra = round(t.lra * 10) / 10;
+    if (!once && (lra < RANGE_LO || lra > RANGE_HI))
       fault("%s: loudness range %.1f LU, no dynamic arc of %.0f to %.0f LU", n, t.lra, RANGE_LO, RANGE_HI);
     if (once) {
       // Rung out: quiet at the end, and no silence followed by a late note.
@@ -368,6 +373,9 @@ static const char *const GROUPS[][4] = {
     {"level_over_win", "beep1", nullptr},
 };
 
+// Effects the game plays with the music lowered to a quarter of its volume.
+static const char *const DUCKING[] = {"explode2", "level_over_die", "level_over_win"};
+
 // Worst peak (dBFS) of effects started together at effect volume `pct`: in the same mixer
 // buffer, or the later ones one 2048-frame buffer later.
 static double together_db(const std::vector<std::vector<double>> &fx, double pct) {
@@ -383,31 +391,27 @@ static double together_db(const std::vector<std::vector<double>> &fx, double pct
   return worst > 0 ? 20 * log10(worst) : -200;
 }
 
-// Worst peak (dBFS) of the effects over the loudest second of every tune, started every
-// 10 ms across it, at the default volumes.
-static double over_music_db(const std::vector<std::vector<double>> &fx,
-                            const std::vector<std::vector<int16_t>> &tunes) {
-  std::vector<double> mix;
-  double g = sound_volume / 128.0;
-  for (const auto &f : fx) {
-    if (mix.size() < f.size()) mix.resize(f.size(), 0.0);
-    for (size_t i = 0; i < f.size(); i++) mix[i] += g * f[i];
-  }
-  double worst = 0;
-  for (const auto &pcm : tunes) {
-    size_t frames = pcm.size() / 2, sec = (size_t)mpFrequency, best = 0;
-    double best_e = -1;
-    for (size_t at = 0; at + sec <= frames; at += sec / 10) {
-      double e = 0;
-      for (size_t i = at * 2; i < (at + sec) * 2; i++) e += (double)pcm[i] * pcm[i];
-      if (e > best_e) best_e = e, best = at;
+// A looping tune as the effects meet it (see mixscan.h).
+struct TuneReach {
+  std::string name;
+  mixscan::Reach reach;
+};
+
+// The effects summed at effect volume `pct`, the later ones started with the first or one
+// 2048-frame mixer buffer after it.
+static std::vector<std::vector<double>> effect_mixes(const std::vector<std::vector<double>> &fx, double pct) {
+  std::vector<std::vector<double>> out;
+  double g = pct / 128.0;
+  for (int shift = 0; shift < 2; shift++) {
+    std::vector<double> mix;
+    for (size_t k = 0; k < fx.size(); k++) {
+      size_t at = k ? shift * 2048 : 0;
+      if (mix.size() < fx[k].size() + at) mix.resize(fx[k].size() + at, 0.0);
+      for (size_t i = 0; i < fx[k].size(); i++) mix[i + at] += g * fx[k][i];
     }
-    for (size_t off = best; off < best + sec && off < frames; off += sec / 100)
-      for (size_t i = 0; i < mix.size() && off + i < frames; i++)
-        for (int c = 0; c < 2; c++)
-          worst = std::max(worst, fabs(pcm[(off + i) * 2 + c] / 32768.0 * music_volume / 100 + mix[i]));
+    out.push_back(mix);
   }
-  return worst > 0 ? 20 * log10(worst) : -200;
+  return out;
 }
 
 static std::string sfx_report(const std::string &assets) {
@@ -438,16 +442,27 @@ static std::string sfx_report(const std::string &assets) {
              100 * loud::low_share(a), loud::peak_db(a));
     o << line;
   }
-  if (die_spk < win_spk - 1.0)
+  if (die_spk < win_spk - JINGLES_APART)
     fault("%s: %.1f LUFS on the speaker against %.1f for the win jingle", "level_over_die", die_spk, win_spk);
 
-  // Effects that start together: every pair of a group, then the whole group.
-  std::vector<std::vector<int16_t>> tunes;
+  // Effects that start together: every pair of a group, then the whole group, over every
+  // looping tune (the intro jingle plays before any of them can).
+  std::vector<TuneReach> tunes;
   for (int i = 0; i < MUSIC_COUNT; i++)
-    tunes.push_back(hook_render(entry(sound_entry_name(mus_names[i]), "mod"), 1, 100));
-  o << "\nEffects that can start in the same frame (peaks at 100 % effect volume alone, and at the default "
-       "volumes over the loudest second of every tune):\n\n";
-  o << "| Effects | Together (dBFS) | Over music (dBFS) |\n|---|---|---|\n";
+    if (i != MUS_JINGLE) {
+      const char *name = sound_entry_name(mus_names[i]);
+      // Effects last at most 1.5 s, the later ones of a group starting one buffer after.
+      size_t head = (size_t)(1.5 * mpFrequency) + 2048;
+      tunes.push_back({name, mixscan::reach(hook_render(entry(name, "mod"), 1, 100), music_volume / 100.0, head)});
+    }
+  o << "\nEffects that can start in the same frame: their peak together at 100 % effect volume, and the "
+       "highest peak of the raw sum (before the game's limiter) with them started every 5 ms from end to end "
+       "of every looping tune, at the default volumes (music "
+    << music_volume << " %, effects " << sound_volume
+    << " %) and at 100 % effect volume, with the number of tunes it clips over there. Under a fall, a win or a "
+       "time-up the music plays at a quarter, as the game lowers it:\n\n";
+  o << "| Effects | Together (dBFS) | Over music, default (dBFS) | Over music, 100 % effects (dBFS) "
+       "| Clips at 100 % |\n|---|---|---|---|---|\n";
   std::vector<std::string> done;
   for (const auto &group : GROUPS) {
     int n = 0;
@@ -467,19 +482,39 @@ static std::string sfx_report(const std::string &assets) {
       if (std::find(done.begin(), done.end(), label) != done.end()) continue;
       done.push_back(label);
       // The step plays at one of a few pitches: the worst of them counts.
-      double alone = -200, over = -200;
+      // A fall, a win or a time-up lowers the music to a quarter before its sound starts,
+      // and keeps it there while the sound plays.
+      double music = 1;
+      for (const char *name : set)
+        for (const char *duck : DUCKING)
+          if (!strcmp(name, duck)) music = (double)mp_master_volume(music_volume >> 2) / mp_master_volume(music_volume);
+      double alone = -200, over = -200, full = -200;
+      std::string worst_tune;
+      std::vector<bool> clips(tunes.size(), false);
       for (int v = 0; v < STEP_VARIANTS; v++) {
         std::vector<std::vector<double>> with = fx;
         for (size_t k = 0; k < set.size(); k++)
           if (!strcmp(set[k], "walk")) with[k] = pitched(fx[k], step_pitch[v]);
         alone = std::max(alone, together_db(with, 100));
-        over = std::max(over, over_music_db(with, tunes));
+        for (const std::vector<double> &mix : effect_mixes(with, sound_volume))
+          for (const TuneReach &t : tunes) {
+            double db = mixscan::over_tune_db(mix, t.reach, music);
+            if (db > over) over = db, worst_tune = t.name;
+          }
+        for (const std::vector<double> &mix : effect_mixes(with, 100))
+          for (size_t k = 0; k < tunes.size(); k++) {
+            double db = mixscan::over_tune_db(mix, tunes[k].reach, music);
+            full = std::max(full, db);
+            if (db >= 0) clips[k] = true;
+          }
       }
       if (alone > HEADROOM_DB)
         fault("%s: %.1f dBFS together at 100 %% effect volume (at most %.1f)", label.c_str(), alone, HEADROOM_DB);
-      if (over >= 0) fault("%s: clips over music at the default volumes (%.1f dBFS)", label.c_str(), over);
+      if (over >= 0)
+        fault("%s: clips over %s at the default volumes (%.2f dBFS)", label.c_str(), worst_tune.c_str(), over);
       char line[256];
-      snprintf(line, sizeof line, "| %s | %.1f | %.1f |\n", label.c_str(), alone, over);
+      snprintf(line, sizeof line, "| %s | %.1f | %.1f | %.1f | %d of %d |\n", label.c_str(), alone, over, full,
+               (int)std::count(clips.begin(), clips.end(), true), (int)tunes.size());
       o << line;
     }
   }
