@@ -13,6 +13,7 @@
 #include "platform/init.h"
 #include "platform/plat.h"
 #include "platform/shade.h"
+#include "screens/backing.h"
 #include "screens/pause.h"
 #include "system/control.h"
 #include "system/sound.h"
@@ -294,6 +295,8 @@ const uint32_t LETTERING[3][LETTERING_COLOURS] = {
 
 const uint32_t INK = 0x05050A;
 
+const char *const CONTINUE_LABELS[2] = {"YES~", "NO~"};
+
 // The banner of the in-play words (rows 114 to 157 around the 32-pixel lettering at y 120),
 // the top layer of the frame: the playfield under it muted to near-black grey between two
 // rims in the theme's colour, so no tile or robot colour competes with the letters.
@@ -316,26 +319,10 @@ void draw_banner_word(int x, const char *word) {
   if (t) shade_recolour_rect(screen, 0, 120, 320, 32, LETTERING[0], LETTERING[t], LETTERING_COLOURS);
 }
 
-// An outline of width 1 round the rectangle (x, y, w, h).
-void frame_rect(int x, int y, int w, int h, uint32_t colour) {
-  plat_fill_rect(screen, x, y, w, 1, colour);
-  plat_fill_rect(screen, x, y + h - 1, w, 1, colour);
-  plat_fill_rect(screen, x, y, 1, h, colour);
-  plat_fill_rect(screen, x + w - 1, y, 1, h, colour);
-}
-
-// A plate behind a line of text, framed like the banner: what lies behind muted inside a
-// near-black line and a rim in the theme's colour, so the text reads on any picture.
-void draw_text_plate(int x, int y, int w, int h) {
-  shade_mute_rect(screen, x + 2, y + 2, w - 4, h - 4);
-  frame_rect(x, y, w, h, plat_map_rgb(screen, THEME_RIM[theme_index()]));
-  frame_rect(x + 1, y + 1, w - 2, h - 2, plat_map_rgb(screen, INK));
-}
-
 // The prompt blinks with its plate.
 void press_a_button(int y, int blink) {
   if (!blink) return;
-  draw_text_plate(42, y - 4, 236, 24);
+  draw_framed_plate(42, y - 4, 236, 24);
   put_text(screen, 48, y, "PRESS A BUTTON");
 }
 
@@ -381,7 +368,7 @@ void draw_sequence(const Sequence &s, int blink) {
       press_a_button(208, blink);
       if (curr_map > 1 && curr_map <= PW_COUNT) {
         memcpy(last_pw, pw[curr_map - 1], 5);
-        draw_plate(screen, -24, 2, 32);
+        draw_password_plate();
         put_text1(screen, 4, 8, "PASSWORD~");
         snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
         put_text1(screen, 4, 20, tmp_string);
@@ -406,6 +393,8 @@ void draw_sequence(const Sequence &s, int blink) {
       drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
       put_text(screen, 2, 192, "CONTINUE~");
       put_text1(screen, 2, 216, tmp_string_c);
+      // both answers in the small font beside the prompt, the chosen one lit
+      draw_option_list(131, 198, 35, CONTINUE_LABELS, 2, cont ? 1 : 2);
       return;
   }
   press_a_button(208, blink);
