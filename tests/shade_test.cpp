@@ -74,7 +74,7 @@ double luminance(uint32_t rgb) {
 // darkest inks and greys, keeps at most 15 % of its light, and lighter colours never mute
 // darker than darker ones, so what lies beneath still reads as shapes.
 TEST(Shade, MutedColoursAreDarkGreysThatKeepTheirOrder) {
-  const uint32_t allowed[] = {0x05050A, 0x0A0A12, 0x12141E, 0x1E2230, 0x303648};
+  const uint32_t allowed[] = {0x05050A, 0x0A0A12, 0x12141E, 0x1E2230};
   std::vector<std::pair<double, double>> pairs;  // (luminance, muted luminance)
   for (int i = 0; SHADE_RAMPS[i]; i++)
     for (int k = 0; SHADE_RAMPS[i][k]; k++) {
@@ -87,7 +87,7 @@ TEST(Shade, MutedColoursAreDarkGreysThatKeepTheirOrder) {
     }
   std::sort(pairs.begin(), pairs.end());
   for (size_t i = 1; i < pairs.size(); i++) EXPECT_GE(pairs[i].second, pairs[i - 1].second);
-  EXPECT_EQ(shade_muted_rgb(0xFFFFFF), 0x303648u);
+  EXPECT_EQ(shade_muted_rgb(0xFFFFFF), 0x1E2230u);
 }
 
 // Recolouring swaps the listed colours inside the rectangle only and leaves every other

@@ -30,12 +30,11 @@ double luminance(uint32_t rgb) {
   return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
 }
 
-// The muted colour of rgb: of the two darkest inks and the three darkest greys, the one
+// The muted colour of rgb: of the two darkest inks and the two darkest greys, the one
 // nearest in luminance to a tenth of rgb's, so nothing keeps its hue or more than 15 % of
-// its light.
+// its light and the lightest tile stays a faint shape behind a banner's letters.
 uint32_t muted(uint32_t rgb) {
-  const uint32_t cand[5] = {PALETTE_RAMP_ink[0], PALETTE_RAMP_ink[1], PALETTE_RAMP_grey[0], PALETTE_RAMP_grey[1],
-                            PALETTE_RAMP_grey[2]};
+  const uint32_t cand[4] = {PALETTE_RAMP_ink[0], PALETTE_RAMP_ink[1], PALETTE_RAMP_grey[0], PALETTE_RAMP_grey[1]};
   double want = luminance(rgb) / 10, best = 2;
   uint32_t pick = cand[0];
   for (uint32_t c : cand) {

@@ -24,7 +24,7 @@ uint32_t shade_rgb(uint32_t rgb, int steps);
 // Darkens the rectangle (x, y, w, h) of a 16-bit surface, clipped to it, by steps through
 // tables built once at first use; nothing for null, other depths or steps outside 1 to 3.
 void shade_rect(SDL_Surface *dst, int x, int y, int w, int h, int steps);
-// 0xRRGGBB muted: the darkest ink or grey nearest to a tenth of its luminance, at most 15 %
+// 0xRRGGBB muted: the darkest inks or greys nearest to a tenth of its luminance, at most 15 %
 // of it (the darkest ink for the darkest colours); no hue survives.
 uint32_t shade_muted_rgb(uint32_t rgb);
 // Mutes the rectangle (x, y, w, h) of a 16-bit surface, clipped to it: the ground of
