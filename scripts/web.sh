@@ -22,6 +22,9 @@ if [ ! -f build/data/gfx.ksa ] || [ ! -f build/data/sfx.ksa ] || [ ! -f build/da
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target gfx_data sound_data levels_data
 fi
+# The colour table the game's drawing includes, written by a native tool target.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target palette_table >/dev/null
 mkdir -p "$out/data"
 cp -u build/data/gfx.ksa build/data/sfx.ksa build/data/maps.ksa "$out/data/"
 
@@ -54,6 +57,6 @@ cp -u "$zlib/zlib.h" "$zlib/zconf.h" "$inc/"
 echo "== emcc build"
 version=$(sed -n 's/^project(zibo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 make -s -C "$root" -f web/build.mk -j"$(nproc)" OUT="$out" WORK="$work" MODPLUG="$modplug" ZLIB="$zlib" \
-  INC="$inc" VERSION="$version"
+  INC="$inc" GEN="$root/build/generated" VERSION="$version"
 cp -u web/index.html web/edit.html web/page.js web/page.css "$out/"
 echo "web build: $out (serve it, e.g. python3 -m http.server -d build-web)"

@@ -192,50 +192,69 @@ TEST_F(GameSequence, FallExplosionStopsAtItsNinthPicture) {
   EXPECT_EQ(seen[11], 8);
 }
 
-// The words of play stand on a banner in the theme's colours that darkens the dimmed
-// playfield by the palette (so its tiles still show, darker), and Zibo stays on screen when
-// the time runs out (the sequences stop his facing at 5, the still keeps it).
-TEST_F(GameSequence, WordsStandOnAThemedBannerAndTheRobotStays) {
-  SDL_Surface *kept = anim;
+// The words of play stand on a banner framed in the theme's rim, the top layer of the frame:
+// the dimmed playfield under it, the robot included, is muted to a dark grey that keeps no
+// hue, the letters take the theme's lettering colours, and Zibo stays on screen above the
+// banner when the time runs out (the sequences stop his facing at 5, the still keeps it).
+TEST_F(GameSequence, WordsStandOnATopBannerInTheThemesColours) {
+  SDL_Surface *kept = anim, *kept_font = font_large, *kept_tiles = tiles1;
   anim = SDL_CreateRGBSurface(0, 64, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
   ASSERT_NE(anim, nullptr);
-  for (int face = 0; face < 4; face++) plat_fill_rect(anim, 16 * face, 0, 16, 16, 0x0841 * (face + 1));
+  const uint32_t robot_rgb = 0xFF4848;  // a colour no muting may keep
+  plat_fill(anim, plat_map_rgb(anim, robot_rgb));
   // plain tiles, so the playfield drawn under the sequence covers the last play frame's robot
-  SDL_Surface *kept_tiles = tiles1;
   tiles1 = SDL_CreateRGBSurface(0, 144, 64, 16, 0xF800, 0x07E0, 0x001F, 0);
   ASSERT_NE(tiles1, nullptr);
   const uint32_t tile = 0x9AA4BA;
   plat_fill(tiles1, plat_map_rgb(tiles1, tile));
-  // a tile above the banner is dimmed one palette step; one under it three steps more
+  // every glyph a block of the lettering's amber face
+  font_large = SDL_CreateRGBSurface(0, 32, 32 * 95, 16, 0xF800, 0x07E0, 0x001F, 0);
+  ASSERT_NE(font_large, nullptr);
+  plat_fill(font_large, plat_map_rgb(font_large, 0xFFC040));
   const Uint16 dimmed = (Uint16)plat_map_rgb(screen, shade_rgb(tile, 1)),
-               bannered = (Uint16)plat_map_rgb(screen, shade_rgb(shade_rgb(tile, 1), 3));
-  ASSERT_NE(dimmed, bannered);
-  const uint32_t rims[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
-  for (int theme = 0; theme < 3; theme++) {
-    SCOPED_TRACE(theme);
+               muted = (Uint16)plat_map_rgb(screen, shade_muted_rgb(shade_rgb(tile, 1))),
+               robot_muted = (Uint16)plat_map_rgb(screen, shade_muted_rgb(robot_rgb));
+  const uint32_t face[3] = {0xFFC040, 0x30B8D8, 0x8CB830};
+  struct Case {
+    int theme;
+    std::vector<std::string> grid;  // the start in row 1 (above the banner) or row 5 (in it)
+    bool robot_in_band;
+  } cases[] = {
+      {0, {"S", "1", ".", "#", ".", "#"}, false},
+      {1, {"S", "1", ".", "#", ".", "#"}, false},
+      {2, {"S", "1", ".", "#", ".", "#"}, false},
+      {1, {"1", "#", "#", "#", "#", "S"}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.theme);
     gh::reset_state();
-    gfx_scheme = theme;
-    gh::build({"S", "1", ".", "#", ".", "#"});  // no time at all: the first frame runs it out
-    Uint16 rim = 0, above = 0, under = 0, robot = 0;
+    gfx_scheme = c.theme;
+    gh::build(c.grid);  // no time at all: the first frame runs it out
+    Uint16 rim = 0, above = 0, under = 0, robot = 0, letter = 0;
     run("", [&](int n) {
       if (n == 0) {
         rim = pixel_at(screen, 160, 115);
         above = pixel_at(screen, 4, 100);
         under = pixel_at(screen, 4, 140);
         robot = pixel_at(screen, px + 8, py + 8);
+        letter = pixel_at(screen, 60, 136);  // inside the T of TIME UP
       }
       if (n == 1) gh::quit();
     });
-    EXPECT_EQ(rim, (Uint16)plat_map_rgb(screen, rims[theme]));
+    EXPECT_EQ(rim, (Uint16)plat_map_rgb(screen, THEME_RIM[c.theme]));
     EXPECT_EQ(above, dimmed);
-    EXPECT_EQ(under, bannered);
-    EXPECT_EQ(robot, 0x0841 * (FACE_DOWN + 1)) << "the robot as it stood";
+    EXPECT_EQ(under, muted);
+    EXPECT_EQ(letter, (Uint16)plat_map_rgb(screen, face[c.theme]));
+    Uint16 want_robot = c.robot_in_band ? robot_muted : (Uint16)plat_map_rgb(screen, robot_rgb);
+    EXPECT_EQ(robot, want_robot) << (c.robot_in_band ? "the robot beneath the banner" : "the robot as it stood");
   }
   gfx_scheme = 0;
   SDL_FreeSurface(anim);
   anim = kept;
   SDL_FreeSurface(tiles1);
   tiles1 = tiles = kept_tiles;
+  SDL_FreeSurface(font_large);
+  font_large = kept_font;
 }
 
 TEST_F(GameSequence, QuitEndsASequenceAndTheAttempt) {

@@ -3,6 +3,7 @@
 
 #include "core/fpshelper.h"
 #include "core/map_data.h"
+#include "platform/gfx.h"
 #include "screens/menu.h"
 #include "screens_fixture.h"
 
@@ -56,6 +57,38 @@ TEST_F(MenuTest, ScrollLineBouncesAndRestartsAfterTheWholeText) {
   EXPECT_EQ(scrolltextpos, 9351);
   put_scrolltext();
   EXPECT_EQ(scrolltextpos, 0);
+}
+
+// The backing strip stands behind the words only: the blank lead-in leaves the panel
+// clear, and a word has the strip under it with 4 pixels to spare on either side.
+TEST_F(MenuTest, ScrollBackingFollowsTheWords) {
+  SDL_Surface *kept = tiles_back;
+  tiles_back = make_surface(528, 12, 0x1234);
+  struct Case {
+    int pos;      // scrolltextpos before the call
+    int x;        // a column on the line
+    bool backed;  // strip under it
+  };
+  const Case cases[] = {
+      {0, 160, false},  // the 40 blanks of the lead-in
+      {0, 310, false},  //
+      {8, 310, true},   // the first letter at x 312: the strip from x 308
+      {8, 300, false},  //
+      {320, 10, true},  // the first word at x 0
+      {320, 36, true},  // one blank between words: the margins meet
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pos);
+    plat_fill(screen, 0);
+    scrolltextpos = c.pos;
+    scrollIndex = 0;
+    bouncey = 224;
+    put_scrolltext();
+    EXPECT_EQ(pixel_at(screen, c.x, 222) == 0x1234, c.backed) << "x " << c.x;
+  }
+  SDL_FreeSurface(tiles_back);
+  tiles_back = kept;
+  scrolltextpos = 0;
 }
 
 TEST_F(MenuTest, CheckLastPwFindsOnlyLevelsOfTheMode) {

@@ -2,6 +2,8 @@
 #include "core/map_data.h"
 #include "platform/gfx.h"
 #include "platform/init.h"
+#include "platform/plat.h"
+#include "platform/shade.h"
 #include "screens/kestrowen.h"
 #include "screens/opensourcescreen.h"
 #include "screens/pause.h"
@@ -48,17 +50,34 @@ TEST_F(PauseTest, SelectionAndResult) {
   }
 }
 
+// The password's plate, framed in the theme's rim 4 pixels or more clear of "PASSWORD:"
+// (which ends at x 77), shows only when there is a password.
 TEST_F(PauseTest, PasswordCornerIsFramedOnlyWhenThereIsAPassword) {
-  scoreboard = make_surface(104, 24, 0x1234);
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
     curr_map = level;
     script("key return\n");
     pause_menu();
-    EXPECT_EQ(pixel_at(screen, 40, 4) == 0x1234, level == 2);
+    EXPECT_EQ(pixel_at(screen, 83, 10) == (Uint16)plat_map_rgb(screen, THEME_RIM[0]), level == 2);
   }
-  SDL_FreeSurface(scoreboard);
-  scoreboard = nullptr;
+}
+
+// Every choice is listed beside the menu and the chosen one stands on the bar, wherever
+// the left and right keys have moved it.
+TEST_F(PauseTest, ChosenRowStandsOnTheBar) {
+  const Uint16 bar = (Uint16)plat_map_rgb(screen, 0x1E2230), well = (Uint16)plat_map_rgb(screen, 0x0A0A12);
+  struct {
+    const char *script;
+    int chosen;
+  } cases[] = {{"key return\n", 1}, {"key right\nwait 1\nkey return\n", 2}, {"key left\nwait 1\nkey return\n", 3}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Player.lives = 3;
+    script(c.script);
+    pause_menu();
+    for (int row = 1; row <= 3; row++)  // right of the longest label, inside the row
+      EXPECT_EQ(pixel_at(screen, 200, 197 + 12 * (row - 1)), row == c.chosen ? bar : well) << "row " << row;
+  }
 }
 
 TEST_F(IntroTest, CannotBeSkippedBeforeTheLogoArrives) {

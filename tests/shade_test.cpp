@@ -1,8 +1,10 @@
-// Darkening by the palette's ramps: the ramps the game carries match the palette the
-// pictures are drawn in, colours step down their own ramp, and a surface darkens in place
-// inside its bounds only.
+// Darkening by the palette's ramps: the ramps the game carries (its colour table, written at
+// build time) match the palette the pictures are drawn in, colours step down their own ramp, and a surface darkens in
+// place inside its bounds only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "game_harness.h"
 #include "platform/init.h"
+#include "platform/plat.h"
 #include "platform/shade.h"
 
 namespace {
@@ -56,6 +59,55 @@ TEST(Shade, ColoursStepDownTheirOwnRamp) {
       {0x123456, 0, 0x123456},  // no steps, no change
   };
   for (const Case &c : cases) EXPECT_EQ(shade_rgb(c.from, c.steps), c.want) << std::hex << c.from << " by " << c.steps;
+}
+
+double luminance(uint32_t rgb) {
+  double c[3];
+  for (int i = 0; i < 3; i++) {
+    double v = (rgb >> (16 - 8 * i) & 255) / 255.0;
+    c[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+// Muting, the ground of banners and plates: every palette colour turns into one of the
+// darkest inks and greys, keeps at most 15 % of its light, and lighter colours never mute
+// darker than darker ones, so what lies beneath still reads as shapes.
+TEST(Shade, MutedColoursAreDarkGreysThatKeepTheirOrder) {
+  const uint32_t allowed[] = {0x05050A, 0x0A0A12, 0x12141E, 0x1E2230};
+  std::vector<std::pair<double, double>> pairs;  // (luminance, muted luminance)
+  for (int i = 0; SHADE_RAMPS[i]; i++)
+    for (int k = 0; SHADE_RAMPS[i][k]; k++) {
+      uint32_t c = SHADE_RAMPS[i][k], m = shade_muted_rgb(c);
+      EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), m), std::end(allowed)) << std::hex << c;
+      if (m != allowed[0]) {
+        EXPECT_LE(luminance(m), 0.15 * luminance(c)) << std::hex << c;
+      }
+      pairs.emplace_back(luminance(c), luminance(m));
+    }
+  std::sort(pairs.begin(), pairs.end());
+  for (size_t i = 1; i < pairs.size(); i++) EXPECT_GE(pairs[i].second, pairs[i - 1].second);
+  EXPECT_EQ(shade_muted_rgb(0xFFFFFF), 0x1E2230u);
+}
+
+// Recolouring swaps the listed colours inside the rectangle only and leaves every other
+// colour alone; a list longer than the limit changes nothing.
+TEST(Shade, RecolourSwapsListedColoursInsideTheRect) {
+  gh::reset_state();
+  const Uint16 amber = rgb565(0xFFC040), ink = rgb565(0x05050A), cyan = rgb565(0x30B8D8);
+  SDL_Surface *s = make_surface(16, 8, amber);
+  for (int x = 0; x < 16; x += 2) plat_fill_rect(s, x, 0, 1, 8, ink);
+  const uint32_t from[1] = {0xFFC040}, to[1] = {0x30B8D8};
+  shade_recolour_rect(s, -4, 2, 12, 40, from, to, 1);
+  EXPECT_EQ(pixel_at(s, 1, 2), cyan);
+  EXPECT_EQ(pixel_at(s, 7, 7), cyan);
+  EXPECT_EQ(pixel_at(s, 0, 2), ink);    // not listed
+  EXPECT_EQ(pixel_at(s, 1, 1), amber);  // above the rectangle
+  EXPECT_EQ(pixel_at(s, 9, 2), amber);  // right of it
+  shade_recolour_rect(s, 0, 0, 16, 8, from, to, SHADE_RECOLOUR_MAX + 1);
+  EXPECT_EQ(pixel_at(s, 9, 2), amber);
+  SDL_FreeSurface(s);
+  gh::end();
 }
 
 TEST(Shade, RectDarkensInPlaceWithinTheSurface) {

@@ -1,9 +1,10 @@
 # Browser build of the game and the level editor, run by scripts/web.sh (which sets OUT,
-# WORK, MODPLUG, ZLIB, INC and VERSION). Objects go to $(WORK); pages and programs to $(OUT).
+# WORK, MODPLUG, ZLIB, INC, GEN and VERSION; GEN holds the native build's generated headers).
+# Objects go to $(WORK); pages and programs to $(OUT).
 CXX := em++
 CC := emcc
 OPT := -O2
-GAME_FLAGS := $(OPT) -std=c++17 -Wall -Wextra -Werror -Isrc -I$(INC) -DZIBO_VERSION='"$(VERSION)"'
+GAME_FLAGS := $(OPT) -std=c++17 -Wall -Wextra -Werror -Isrc -I$(GEN) -I$(INC) -DZIBO_VERSION='"$(VERSION)"'
 LIB_FLAGS := $(OPT) -w -I$(INC) -I$(ZLIB)
 
 # The game's own modules, the browser back end among them (src/platform/web_*.cpp).

@@ -14,6 +14,7 @@
 #include "platform/init.h"
 #include "platform/plat.h"
 #include "platform/shade.h"
+#include "screens/backing.h"
 #include "screens/pause.h"
 #include "system/control.h"
 #include "system/sound.h"
@@ -327,49 +328,48 @@ struct Sequence {
   int face;  // the robot's facing when the sequence began (the sequences stop dir at 5)
 };
 
-// Colours of the night orbit, the sunset grid and the circuit jungle, from the game's
-// palette: the rim of the theme's panels and its lit line.
-const uint32_t THEME_RIM[3] = {0x3A72D0, 0xE050A8, 0x5CC05C};
-const uint32_t THEME_LIT[3] = {0x24489A, 0x6C1A50, 0x1E5226};
-
 int theme_index(void) { return gfx_scheme >= 0 && gfx_scheme <= 2 ? gfx_scheme : 0; }
 
-// The banner behind the in-play words (rows 114 to 157 around the 32-pixel lettering at
-// y 120): the dimmed playfield darkened three palette steps more between two rims in the
-// theme's colour, so the gold lettering reads over any playfield and the tiles still show.
+// The large lettering's colours (its amber face and sand bevel, light to dark) and the same
+// steps on each theme's own ramps: amber in the night orbit, cyan under the sunset grid,
+// lime in the circuit jungle.
+const int LETTERING_COLOURS = 8;
+const uint32_t LETTERING[3][LETTERING_COLOURS] = {
+    {0xFFF4C0, 0xFFE070, 0xFFC040, 0xFF8A20, 0xC05810, 0xF0D8A8, 0xD0A870, 0xA07A4C},
+    {0xB8FCFF, 0x50F0FF, 0x30B8D8, 0x1888B8, 0x10505E, 0xA4D4FF, 0x64A4F0, 0x3A72D0},
+    {0xECFFB0, 0xC4E864, 0x8CB830, 0x5CC05C, 0x348A3C, 0xA8EC88, 0x8CB830, 0x567C1C},
+};
+
+const uint32_t INK = 0x05050A;
+
+const char *const CONTINUE_LABELS[2] = {"YES~", "NO~"};
+
+// The banner of the in-play words (rows 114 to 157 around the 32-pixel lettering at y 120),
+// the top layer of the frame: the playfield under it muted to near-black grey between two
+// rims in the theme's colour, so no tile or robot colour competes with the letters.
 void draw_word_banner(int y) {
   int t = theme_index();
-  uint32_t ink = plat_map_rgb(screen, 0x05050A);
-  plat_fill_rect(screen, 0, y - 6, 320, 2, plat_map_rgb(screen, THEME_RIM[t]));
+  uint32_t ink = plat_map_rgb(screen, INK), rim = plat_map_rgb(screen, THEME_RIM[t]);
+  plat_fill_rect(screen, 0, y - 6, 320, 2, rim);
   plat_fill_rect(screen, 0, y - 4, 320, 1, ink);
-  shade_rect(screen, 0, y - 3, 320, 38, 3);
-  // a lit line under the top rim, light from above as everywhere
-  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, THEME_LIT[t]));
+  shade_mute_rect(screen, 0, y - 3, 320, 38);
+  plat_fill_rect(screen, 0, y - 3, 320, 1, plat_map_rgb(screen, THEME_RIM_SHADE[t]));
   plat_fill_rect(screen, 0, y + 35, 320, 1, ink);
-  plat_fill_rect(screen, 0, y + 36, 320, 2, plat_map_rgb(screen, THEME_RIM[t]));
+  plat_fill_rect(screen, 0, y + 36, 320, 2, rim);
 }
 
-// An outline of width 1 round the rectangle (x, y, w, h).
-void frame_rect(int x, int y, int w, int h, uint32_t colour) {
-  plat_fill_rect(screen, x, y, w, 1, colour);
-  plat_fill_rect(screen, x, y + h - 1, w, 1, colour);
-  plat_fill_rect(screen, x, y, 1, h, colour);
-  plat_fill_rect(screen, x + w - 1, y, 1, h, colour);
-}
-
-// A plate behind a line of text, framed like the banner: what lies behind darkened three
-// palette steps inside a near-black line and a rim in the theme's colour, so the text reads
-// on any picture and the plate shows even on a dark one.
-void draw_text_plate(int x, int y, int w, int h) {
-  shade_rect(screen, x + 2, y + 2, w - 4, h - 4, 3);
-  frame_rect(x, y, w, h, plat_map_rgb(screen, THEME_RIM[theme_index()]));
-  frame_rect(x + 1, y + 1, w - 2, h - 2, plat_map_rgb(screen, 0x05050A));
+// A word in the large lettering on its banner, in the theme's lettering colours.
+void draw_banner_word(int x, const char *word) {
+  draw_word_banner(120);
+  put_text_large(screen, x, 120, word);
+  int t = theme_index();
+  if (t) shade_recolour_rect(screen, 0, 120, 320, 32, LETTERING[0], LETTERING[t], LETTERING_COLOURS);
 }
 
 // The prompt blinks with its plate.
 void press_a_button(int y, int blink) {
   if (!blink) return;
-  draw_text_plate(42, y - 4, 236, 24);
+  draw_framed_plate(42, y - 4, 236, 24);
   put_text(screen, 48, y, "PRESS A BUTTON");
 }
 
@@ -398,26 +398,24 @@ void draw_sequence(const Sequence &s, int blink) {
     dir = 5;
   }
   show_text();
+  // The robot and the tiles first, then the banner with its word, then the prompt's plate:
+  // banners and plates are the frame's top layer and nothing is drawn over their text.
   switch (s.kind) {
-    // The robot comes last, over the banner and its words, so its pose reads wherever
-    // it stands; its outline parts it from the letters.
     case SEQ_TIMEUP:
-      draw_word_banner(120);
-      put_text_large(screen, 48, 120, "TIME UP");
       draw_robot_still(s);
+      draw_banner_word(48, "TIME UP");
       break;
     case SEQ_FALL:
-      draw_word_banner(120);
-      put_text_large(screen, 96, 120, OUCHWords[s.word]);
       drawPic(screen, px, py, 16, 16, tiles, 16 * explode_index, 32, 16, 16);
       if (explode_index <= 7) explode_index++;
+      draw_banner_word(96, OUCHWords[s.word]);
       break;
     case SEQ_START:
       drawPic(screen, 0, 0, 320, 240, letsgo, 0, 0, 320, 240);
       press_a_button(208, blink);
       if (curr_map > 1 && curr_map <= PW_COUNT) {
         memcpy(last_pw, pw[curr_map - 1], 5);
-        draw_plate(screen, -24, 2, 32);
+        draw_password_plate();
         put_text1(screen, 4, 8, "PASSWORD~");
         snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
         put_text1(screen, 4, 20, tmp_string);
@@ -425,12 +423,11 @@ void draw_sequence(const Sequence &s, int blink) {
       return;
     case SEQ_WON:
       if (curr_map != maxmap) {
-        draw_word_banner(120);
-        if (Player.flawless == 1)
-          put_text_large(screen, 20, 120, WELLDONEWords[s.word]);
-        else
-          put_text_large(screen, 100, 120, DONEWords[s.word]);
         drawPic(screen, px, py, 16, 16, tiles, 16 * ROBOT_CHEER_COL, 48, 16, 16);
+        if (Player.flawless == 1)
+          draw_banner_word(20, WELLDONEWords[s.word]);
+        else
+          draw_banner_word(100, DONEWords[s.word]);
         break;
       }
       drawPic(screen, 0, 0, 320, 240, zibomenu, 0, 0, 320, 240);
@@ -443,6 +440,8 @@ void draw_sequence(const Sequence &s, int blink) {
       drawPic(screen, 0, 0, 320, 240, gameover, 0, 0, 320, 240);
       put_text(screen, 2, 192, "CONTINUE~");
       put_text1(screen, 2, 216, tmp_string_c);
+      // both answers in the small font beside the prompt, the chosen one lit
+      draw_option_list(131, 198, 35, CONTINUE_LABELS, 2, cont ? 1 : 2);
       return;
   }
   press_a_button(208, blink);
@@ -568,9 +567,15 @@ void show_text(void) {
   put_text1(screen, 240, 6, tmp_string);
   snprintf(tmp_string, sizeof tmp_string, "%05d~", Player.score);
   // a plate under the score, as wide as its digits, so it reads on every background strip
-  int digits = (int)strlen(tmp_string) - 1;
-  shade_rect(screen, 222, 32, 16 * digits + 4, 16, 3);
-  plat_fill_rect(screen, 221, 32, 1, 16, plat_map_rgb(screen, 0x05050A));
+  // and on the dimmed one of the outcome screens: muted, between a near-black line and the
+  // theme's rim on either side (the top bar closes it above, the playfield below)
+  int digits = (int)strlen(tmp_string) - 1, w = 16 * digits + 4;
+  uint32_t ink = plat_map_rgb(screen, INK), rim = plat_map_rgb(screen, THEME_RIM[theme_index()]);
+  shade_mute_rect(screen, 222, 32, w, 16);
+  plat_fill_rect(screen, 220, 32, 1, 16, rim);
+  plat_fill_rect(screen, 221, 32, 1, 16, ink);
+  plat_fill_rect(screen, 222 + w, 32, 1, 16, ink);
+  plat_fill_rect(screen, 223 + w, 32, 1, 16, rim);
   put_text(screen, 224, 32, tmp_string);
   int n = Player.lives > 10 ? 10 : Player.lives;
   draw_time_bar(n);

@@ -12,6 +12,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "platform/shade.h"
 #include "platform/winksa.h"
 #include "screens/backing.h"
 #include "screens/menu.h"
@@ -91,6 +92,13 @@ void draw_table(int blink) {
     else
       snprintf(tmp_string, sizeof tmp_string, fmt, k, (int)high_scores[k - 1], high_names[k - 1]);
     put_text1(screen, 80, 128 + 12 * k, tmp_string);
+    // the blank left by the blinking rank shows the rank dimmed, so the row pulses rather
+    // than losing its place in the table
+    if (fmt[0] == ' ') {
+      snprintf(tmp_string, sizeof tmp_string, "%02d~", k);
+      put_text1(screen, 80, 128 + 12 * k, tmp_string);
+      shade_rect(screen, 80, 128 + 12 * k, 16, 8, 2);
+    }
   }
 }
 

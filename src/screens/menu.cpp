@@ -153,9 +153,39 @@ void check_lastpw(void) {
     if (strncmp(last_pw, pw[n - 1], 4) == 0) curr_map = n;
 }
 
+namespace {
+
+// The scroll line's backing strip over screen columns x0 to x1 - 1: the 16 x 12 piece of
+// the background sheet, repeated in step with the screen so it tiles seamlessly.
+void scroll_backing(int x0, int x1) {
+  if (x0 < 0) x0 = 0;
+  if (x1 > 320) x1 = 320;
+  for (int x = x0; x < x1;) {
+    int sx = x & 15, w = 16 - sx < x1 - x ? 16 - sx : x1 - x;
+    drawPic(screen, x, bouncey - 2, w, 12, tiles_back, 512 + sx, 0, w, 12);
+    x += w;
+  }
+}
+
+}  // namespace
+
 void put_scrolltext(void) {
-  for (int x = 0; x < 320; x += 16) drawPic(screen, x, bouncey - 2, 16, 12, tiles_back, 512, 0, 16, 12);
-  put_text1(screen, -(scrolltextpos % 8), bouncey, scrolltext + scrolltextpos / 8);
+  // The strip backs the words only, 4 pixels round each run of them, so the long runs of
+  // blanks (the lead-in among them) leave the panel clear instead of an empty bar.
+  const char *text = scrolltext + scrolltextpos / 8;
+  int x0 = -(scrolltextpos % 8), run = -1;
+  for (int k = 0;; k++) {
+    int x = x0 + 8 * k;
+    char c = x < 320 ? text[k] : 0;
+    bool word = c && c != ENDCHAR && c != ' ';
+    if (word && run < 0) run = x;
+    if (!word && run >= 0) {
+      scroll_backing(run - 4, x + 4);
+      run = -1;
+    }
+    if (!c || c == ENDCHAR || x >= 320) break;
+  }
+  put_text1(screen, -(scrolltextpos % 8), bouncey, text);
   // The line runs inside the title's panel: its sides (rim and a margin) are drawn again
   // over the strip, so the text slides in under the frame instead of crossing it.
   drawPic(screen, 0, bouncey - 2, 8, 12, zibomenu, 0, bouncey - 2, 8, 12);

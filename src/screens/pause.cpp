@@ -10,6 +10,7 @@
 #include "platform/gfx.h"
 #include "platform/init.h"
 #include "platform/plat.h"
+#include "screens/backing.h"
 #include "system/control.h"
 
 namespace {
@@ -33,13 +34,15 @@ void draw_pause(int sel) {
   plat_fill(screen, 0);
   drawPic(screen, 0, 0, 320, 240, paused, 0, 0, 320, 240);
   if (curr_map >= 2 && curr_map <= PW_COUNT) {
-    draw_plate(screen, -24, 2, 32);
+    draw_password_plate();
     put_text1(screen, 5, 8, "PASSWORD:~");
     snprintf(tmp_string, sizeof tmp_string, "%s~", pw[curr_map - 1]);
     put_text1(screen, 5, 20, tmp_string);
   }
   put_text(screen, 2, 204, "MENU~");
   put_text1(screen, 2, 224, pause_labels[sel - 1]);
+  // every choice in the small font beside the menu, the chosen one lit
+  draw_option_list(124, 190, 80, pause_labels, 3, sel);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ void draw_controls(void) {
   put_text(screen, 60, BAND_TOP - 3 + ROW_H * (controls_row - 1), ".");
   if (controls_capturing) {
     // the prompt's own plate, running off the bottom edge like the panel
-    draw_well(6, 229, 308, 12);
+    draw_well(4, 228, 312, 13);  // 4 pixels clear of the text on the left and above
     put_text1(screen, 8, 232, "PRESS KEY OR BUTTON FOR THIS CONTROL!~");
   }
   GFX_Flip(screen);
