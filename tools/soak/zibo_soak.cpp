@@ -152,6 +152,21 @@ long last_traced_frame(const std::string &path) {
   return atol(line ? line + 1 : buf);
 }
 
+// Frame of the trace's last visit to the settings or controls screens, -1 when none: leaving
+// them may open a new display mode, whose surfaces are memory the game rightly keeps.
+long last_settings_frame(const std::string &path) {
+  std::ifstream in(path);
+  std::string line;
+  long frame = -1;
+  while (std::getline(in, line)) {
+    size_t sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    if (line.compare(sp + 1, 15, "screen settings") == 0 || line.compare(sp + 1, 15, "screen controls") == 0)
+      frame = atol(line.c_str());
+  }
+  return frame;
+}
+
 double now_s(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -169,12 +184,14 @@ struct Session {
 // Memory is compared by its floor (the least resident memory over a stretch of frames)
 // right after warm-up and at the end: a music module being loaded or not moves the peak
 // by more than a leak of a kilobyte per frame would in a short run, but not the floor.
-void memory_floors(const std::vector<std::pair<long, long>> &samples, long frames, Session *s) {
+// Warm-up lasts until a last visit to the settings is over too (from frame `settled`).
+void memory_floors(const std::vector<std::pair<long, long>> &samples, long frames, long settled, Session *s) {
   if (frames < 2 * WARM_FRAMES) return;
   long span = frames / 10 > 2000 ? frames / 10 : 2000;
+  long warm = settled > WARM_FRAMES ? settled : WARM_FRAMES;
+  if (warm + span > frames - span) return;  // too little play after it to tell
   for (const auto &p : samples) {
-    if (p.first >= WARM_FRAMES && p.first < WARM_FRAMES + span && (s->warm_kb < 0 || p.second < s->warm_kb))
-      s->warm_kb = p.second;
+    if (p.first >= warm && p.first < warm + span && (s->warm_kb < 0 || p.second < s->warm_kb)) s->warm_kb = p.second;
     if (p.first >= frames - span && (s->end_kb < 0 || p.second < s->end_kb)) s->end_kb = p.second;
   }
   if (s->warm_kb < 0 || s->end_kb < 0) s->warm_kb = s->end_kb = -1;
@@ -195,24 +212,20 @@ Session run_session(const Options &o, const std::string &script_path) {
     _exit(122);
   }
   int status = 0;
-  // (time, kB); the frame of a sample is estimated from its time, since a run on the
-  // virtual clock goes at an even pace and the trace only shows frames with events.
-  std::vector<std::pair<double, long>> timed;
-  double t0 = now_s();
+  // (frame, kB): each sample is put at the last frame the trace shows by then, so the time
+  // the game spends loading its archives before its first frame never counts as play.
+  std::vector<std::pair<long, long>> samples;
   for (;;) {
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     long kb = rss_kb(pid);
     if (kb > s.peak_kb) s.peak_kb = kb;
-    if (kb > 0) timed.push_back({now_s() - t0, kb});
+    if (kb > 0) samples.push_back({last_traced_frame(trace), kb});
     usleep(20000);
   }
   s.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   s.frames = last_traced_frame(trace);
-  double t_end = now_s() - t0;
-  std::vector<std::pair<long, long>> samples;
-  for (const auto &p : timed) samples.push_back({(long)(s.frames * (p.first / (t_end > 0 ? t_end : 1))), p.second});
-  memory_floors(samples, s.frames, &s);
+  memory_floors(samples, s.frames, last_settings_frame(trace) + 1, &s);
   return s;
 }
 
