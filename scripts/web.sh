@@ -22,8 +22,13 @@ if [ ! -f build/data/gfx.ksa ] || [ ! -f build/data/sfx.ksa ] || [ ! -f build/da
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j"$(nproc)" --target gfx_data sound_data levels_data
 fi
-# The colour table the game's drawing includes, written by a native tool target.
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The colour table the game's drawing includes, written by a native tool target. A build
+# folder configured before that target existed is refreshed first (its settings are kept).
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build >/dev/null
+else
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
 cmake --build build --target palette_table >/dev/null
 mkdir -p "$out/data"
 cp -u build/data/gfx.ksa build/data/sfx.ksa build/data/maps.ksa "$out/data/"
