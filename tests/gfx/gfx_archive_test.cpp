@@ -79,14 +79,17 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {"zibo-tiles-1", 144, 64},    {"zibo-tiles-2", 144, 64},    {"zibo-tiles-0", 144, 64},  {"zibo-texturen", 528, 64},
-    {"zibo-texturen2", 528, 64},  {"zibo-texturen3", 528, 64},  {"fontbig", 32, 3040},      {"fontmedium", 16, 1520},
-    {"fontsmall", 400, 8},        {"zibo-anim", 64, 48},        {"trans16x16", 16, 16},     {"scrbrd", 104, 24},
-    {"ks-tumo", 64, 64},          {"zibo-title", 320, 240},     {"zibo-letsgo", 320, 240},  {"zibo-gameover", 320, 240},
-    {"zibo-paused", 320, 240},    {"zibo-top", 320, 48},        {"zibo-title2", 320, 240},  {"zibo-letsgo2", 320, 240},
-    {"zibo-gameover2", 320, 240}, {"zibo-paused2", 320, 240},   {"zibo-top2", 320, 48},     {"zibo-title3", 320, 240},
-    {"zibo-letsgo3", 320, 240},   {"zibo-gameover3", 320, 240}, {"zibo-paused3", 320, 240}, {"zibo-top3", 320, 48},
-    {"zibo-backdrop", 336, 896}, {"zibo-backdrop2", 336, 896}, {"zibo-backdrop3", 336, 896},
+    {"zibo-tiles-1", 144, 64},    {"zibo-tiles-2", 144, 64},    {"zibo-tiles-0", 144, 64},
+    {"zibo-texturen", 528, 64},   {"zibo-texturen2", 528, 64},  {"zibo-texturen3", 528, 64},
+    {"fontbig", 32, 3040},        {"fontmedium", 16, 1520},     {"fontsmall", 400, 8},
+    {"zibo-anim", 64, 48},        {"trans16x16", 16, 16},       {"scrbrd", 104, 24},
+    {"ks-tumo", 64, 64},          {"zibo-title", 320, 240},     {"zibo-letsgo", 320, 240},
+    {"zibo-gameover", 320, 240},  {"zibo-paused", 320, 240},    {"zibo-top", 320, 48},
+    {"zibo-title2", 320, 240},    {"zibo-letsgo2", 320, 240},   {"zibo-gameover2", 320, 240},
+    {"zibo-paused2", 320, 240},   {"zibo-top2", 320, 48},       {"zibo-title3", 320, 240},
+    {"zibo-letsgo3", 320, 240},   {"zibo-gameover3", 320, 240}, {"zibo-paused3", 320, 240},
+    {"zibo-top3", 320, 48},       {"zibo-backdrop", 336, 896},  {"zibo-backdrop2", 336, 896},
+    {"zibo-backdrop3", 336, 896},
 };
 
 TEST_F(GfxArchive, EveryEntryIsA565PictureOfItsSize) {
