@@ -44,10 +44,10 @@ if [ "$(cat "$root/.zibo-sysroot" 2>/dev/null)" != "$want" ]; then
   echo "$want" > "$root/.zibo-sysroot"
 fi
 
-# Data archives: made by the host's tools in the native build.
+# Data archives and the colour table header: made by the host's tools in the native build.
 echo "== host tools and data (build/)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target gfx_data sound_data levels_data
+cmake --build build -j"$jobs" --target gfx_data sound_data levels_data palette_table
 
 echo "== $arch build (build-$arch/)"
 cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
